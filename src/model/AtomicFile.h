@@ -1,0 +1,8 @@
+// Writes a whole file under a temporary name in the target folder and renames it into place,
+// so that a failed or interrupted write never leaves a half-written file behind.
+#pragma once
+
+#include <string>
+
+// Raises TextError naming the path and the system's reason when the file cannot be written.
+void writeFileAtomically(const std::string& path, const std::string& content);

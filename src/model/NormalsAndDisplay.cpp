@@ -1,0 +1,73 @@
+// Triangle and cell normals from the current positions, and the flat display arrays that the
+// shape node is built from.
+#include "model/embryos.h"
+
+namespace {
+CVector positionOf(const CVertexStruct& cell)
+{
+    return CVector(cell.x, cell.y, cell.z);
+}
+
+CVector difference(const CVector& a, const CVector& b)
+{
+    return CVector(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+} // namespace
+
+void embryos::recomputeNormals()
+{
+    for (int i = 0; i < cellCount; ++i)
+        cell(i).normal = CVector();
+
+    for (triangle& t : triangles) {
+        const CVector pa = positionOf(cell(t.vertex1));
+        const CVector pb = positionOf(cell(t.vertex2));
+        const CVector pc = positionOf(cell(t.vertex3));
+        CVector u = difference(pa, pb);
+        CVector w = difference(pb, pc);
+        u.normalize();
+        w.normalize();
+        t.normal = u.cross(w);
+        t.normal.normalize();
+        // Unweighted: every triangle adds its unit normal once to each corner.
+        for (short corner : {t.vertex1, t.vertex2, t.vertex3}) {
+            CVector& n = cell(corner).normal;
+            n.x += t.normal.x;
+            n.y += t.normal.y;
+            n.z += t.normal.z;
+        }
+    }
+
+    for (int i = 0; i < cellCount; ++i)
+        cell(i).normal.normalize();
+}
+
+void embryos::refreshDisplayArrays()
+{
+    triangleCount = static_cast<int32_t>(triangles.size());
+    const std::size_t n = static_cast<std::size_t>(cellCount);
+    // resize keeps the capacity, so a refresh after every growth step does not reallocate.
+    points.resize(n);
+    diffuseColors.resize(n);
+    specularColors.resize(n);
+    ambientColors.resize(n);
+    coordIndex.resize(4 * static_cast<std::size_t>(triangleCount));
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVertexStruct& c = cells[i];
+        points[i].setValue(c.x, c.y, c.z);
+        diffuseColors[i].setValue(static_cast<float>(c.channel1 / 255.0),
+                                  static_cast<float>(c.channel2 / 255.0),
+                                  static_cast<float>(c.channel3 / 255.0));
+        specularColors[i].setValue(1.0f, 1.0f, 1.0f);
+        ambientColors[i].setValue(0.5f, 0.5f, 0.5f);
+    }
+
+    std::size_t k = 0;
+    for (const triangle& t : triangles) {
+        coordIndex[k++] = t.vertex1;
+        coordIndex[k++] = t.vertex2;
+        coordIndex[k++] = t.vertex3;
+        coordIndex[k++] = -1;
+    }
+}

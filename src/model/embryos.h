@@ -1,0 +1,126 @@
+// The embryo: cell mesh, growth state, file-header values, display arrays and its scene nodes.
+#pragma once
+
+#include "model/CVertexStruct.h"
+#include "model/triangle.h"
+
+#include <Inventor/SbColor.h>
+#include <Inventor/SbVec3f.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SoSeparator;
+class SoMaterial;
+class SoMaterialBinding;
+class SoCoordinate3;
+class SoIndexedFaceSet;
+class AncestorQuestion;
+class StatusSink;
+
+class embryos {
+public:
+    // Room in the cell array; at most cellCapacity - 1 cells are ever in use.
+    static constexpr int cellCapacity = 30000;
+    // Larger ancestors are slow to grow: reading one asks the user first.
+    static constexpr int largeAncestorTriangles = 500;
+
+    embryos();
+    ~embryos();
+    embryos(const embryos&) = delete;
+    embryos& operator=(const embryos&) = delete;
+
+    // --- file and set-up operations (model/) ---
+    int readDefaultAncestor(const std::string& path);
+    int readAncestor(const std::string& path, AncestorQuestion& question);
+    int prepareGrowth();
+    int readForDisplay(const std::string& path);
+    int write(const std::string& path) const;
+    void buildShapeNode(int withMaterial);
+
+    void recomputeNormals();
+    void refreshDisplayArrays();
+
+    // --- growth operations (growth/) ---
+    void drawSource1();
+    void drawSource2();
+    void drawSource3();
+
+    struct EdgeCells {
+        short m12;
+        short m13;
+        short m23;
+    };
+    EdgeCells splitEdges(short vertex1, short vertex2, short vertex3);
+    void divideTriangle(TriangleHandle node);
+    void divideAll();
+
+    void thresholdGrowth();
+    void interactionGrowth();
+
+    // Round texts of dependent removal go to status (may be null: nothing is shown).
+    void dependentRemoval(StatusSink* status);
+    void rebuildCellTriangles();
+    void bisectTriangle(TriangleHandle node, short d);
+    void attachDependent(short d, short t);
+
+    short resolveNeighbour(short cell, short neighbour) const;
+    void diffuse();
+    void diffuseWithPeaks();
+    void clearMorphogens();
+
+    int relaxForces();
+    int hydroForces(int mode);
+
+    // Cells in use as a view on the cell array.
+    CVertexStruct& cell(int i) { return cells[static_cast<std::size_t>(i)]; }
+    const CVertexStruct& cell(int i) const { return cells[static_cast<std::size_t>(i)]; }
+
+    // --- fields ---
+    int32_t triangleCount = 0;
+    SoSeparator* shapeRoot = nullptr;
+    uint32_t cycleCount = 0;
+    int16_t lifetime1 = 0;
+    int16_t lifetime2 = 0;
+    int16_t lifetime3 = 0;
+    int32_t seed = 0;
+    int32_t thresholdCycles = 0;
+    int32_t interactionCycles = 0;
+    int32_t hydroPcdCycles = 0;
+    int32_t hydroInteractionPcdCycles = 0;
+    int32_t shrinkagePcdCycles = 0;
+    int32_t shrinkageInteractionPcdCycles = 0;
+    std::string ancestorName;
+
+    // Display arrays: empty until filled by a refresh or the display reader.
+    std::vector<int32_t> coordIndex;
+    std::vector<SbVec3f> points;
+    std::vector<SbVec3f> normals;
+    std::vector<SbColor> diffuseColors;
+    SoMaterial* material = nullptr;
+    SoMaterialBinding* materialBinding = nullptr;
+    int32_t cellCount = 0;
+    std::vector<SbColor> specularColors;
+    std::vector<SbColor> ambientColors;
+    SoCoordinate3* coordinates = nullptr;
+    SoIndexedFaceSet* faceSet = nullptr;
+
+    // The cell array, allocated once by prepareGrowth; cells never move in memory.
+    std::unique_ptr<CVertexStruct[]> cells;
+    TriangleList triangles;
+
+    float springConstant = 0.0f;
+    float edgeStiffness = 0.0f;
+    float meanPeak = 0.0f;
+    int16_t sourceCell1 = -1;
+    int16_t sourceCell2 = -1;
+    int16_t sourceCell3 = -1;
+    int32_t threshold1 = 255;
+    int32_t threshold2 = 255;
+    int32_t threshold3 = 255;
+};
+
+// Contracting-force step of the shrinkage phases (mode 0 or 1); always returns 1.
+int contractForce(embryos& embryo, int mode, float scale);

@@ -1,0 +1,28 @@
+// Everything a growth run does that touches the user goes through its host.
+#pragma once
+
+#include "model/StatusSink.h"
+
+#include <string>
+
+class embryos;
+
+class RunHost : public StatusSink {
+public:
+    // After every growth step: show the embryo's new shape, record a movie frame when recording.
+    virtual void captureFrame(embryos& embryo) = 0;
+
+    // The run's progress bar; a host without one ignores these.
+    virtual void progressCreate(const std::string& text) = 0;
+    virtual void progressSetRange(int upper) = 0;
+    virtual void progressSetText(const std::string& text) = 0;
+    virtual void progressStepIt() = 0;
+    virtual void progressClear() = 0;
+    virtual void progressDestroy() = 0;
+
+    // A text error that stopped the run.
+    virtual void showError(const std::string& text) = 0;
+
+    // Polled at step boundaries: true ends the run with no file written.
+    virtual bool stopRequested() { return false; }
+};
