@@ -1,5 +1,7 @@
 #include "growth/random.h"
 
+#include <ctime>
+
 namespace {
 // Embryo files record only the seed, so this linear congruential sequence (multiplier 214013,
 // increment 2531011, output bits 16..30) is part of the file format.
@@ -15,4 +17,10 @@ int nextRandom()
 {
     generatorState = generatorState * 214013u + 2531011u;
     return static_cast<int>((generatorState >> 16) & 32767u);
+}
+
+int randomSeedFromClock()
+{
+    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    return nextRandom();
 }

@@ -1,0 +1,9 @@
+// The subcommands of kelmora-cli. Each takes the arguments after its name and returns the exit
+// status: 0 done, 1 the work failed, 2 wrong usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+int growCommand(const std::vector<std::string>& args);
+int infoCommand(const std::vector<std::string>& args);

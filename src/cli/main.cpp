@@ -1,0 +1,46 @@
+// kelmora-cli: grows, inspects and renders embryos without a display.
+#include "Subcommands.h"
+
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace {
+const char* const usage =
+    "Usage: kelmora-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  grow    grow an embryo and write embryo.<seed>.obj\n"
+    "  info    print the growth record and size of an embryo file\n"
+    "\n"
+    "Run 'kelmora-cli COMMAND --help' for the options of a command.\n";
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using Command = int (*)(const std::vector<std::string>&);
+    const std::map<std::string, Command> commands = {
+        {"grow", growCommand},
+        {"info", infoCommand},
+    };
+
+    if (argc < 2) {
+        std::cerr << usage;
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::cout << usage;
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "kelmora-cli " << KELMORA_VERSION << "\n";
+        return 0;
+    }
+    const auto command = commands.find(name);
+    if (command == commands.end()) {
+        std::cerr << "kelmora-cli: unknown command \"" << name << "\"\n" << usage;
+        return 2;
+    }
+    return command->second(std::vector<std::string>(argv + 2, argv + argc));
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the whole suite of the Release build
+# (tests that need a display run under xvfb-run), the unit tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the file-reader fuzzers for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs="$(nproc)"
+
+./scripts/install-deps.sh
+
+echo "== Release build and all tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELMORA_SANITIZE=ON -DKELMORA_GUI=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs" --target core_tests
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
+
+echo "== Fuzzing the embryo file readers"
+./scripts/fuzz.sh
