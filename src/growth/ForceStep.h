@@ -1,0 +1,64 @@
+// The skeleton shared by the force steps (relaxation, hydro and contracting forces): repulsion
+// radius and spring constant, one force per cell, the sum of force magnitudes, and the move
+// scaled by the smallest repelling distance and the mean force.
+#pragma once
+
+#include "model/CVector.h"
+
+#include <vector>
+
+class embryos;
+struct CVertexStruct;
+
+class ForceStep {
+public:
+    // Sets the radius, the spring constant (stored in the embryo), obtains the force vectors,
+    // clears every cell's placed flag, minDist := 32000, total := 0.
+    explicit ForceStep(embryos& embryo);
+
+    float radiusSquared() const { return radiusSquared_; }
+    float springConstant() const { return k_; }
+    float minDist() const { return minDist_; }
+    float total() const { return total_; }
+
+    // Fills the repulsion of each cell that takes part (every cell when takesPart is null) and
+    // lowers minDist, through the kernel in use.
+    void computeRepulsion(const unsigned char* takesPart = nullptr);
+    const CVector& repulsion(int i) const { return forces_[static_cast<std::size_t>(i)]; }
+
+    // Uniform springs of strength k towards every listed neighbour (split edges not resolved).
+    CVector uniformSpring(int i) const;
+
+    // F_i := force; total := total + |F_i|, both rounded to single precision; one more counted.
+    void store(int i, const CVector& force);
+
+    // total / counted cells, or the largest float when either is 0, so that nothing moves.
+    float meanForce() const;
+
+    // The move of cell i: minDist × F_i × 0.1 / avg per component.
+    CVector move(int i, float avg) const;
+    // Adds the move to the cell's position, rounding each coordinate to single precision; placed := 1.
+    void displace(int i, const CVector& move);
+
+    // Puts every dependent cell on the midpoint of its two placed parents, pass after pass.
+    void placeDependents();
+
+private:
+    embryos& embryo_;
+    float radiusSquared_;
+    float k_;
+    float kk_;
+    std::vector<CVector> forces_;
+    float minDist_ = 32000.0f;
+    float total_ = 0.0f;
+    int counted_ = 0;
+};
+
+CVector operator+(const CVector& a, const CVector& b);
+CVector operator-(const CVector& a, const CVector& b);
+CVector operator*(double s, const CVector& v);
+CVector positionOf(const CVertexStruct& cell);
+
+// A cell's largest peak: peak1 or peak2 only when it is strictly greater than both others,
+// else peak3 (so a tie of peaks 1 and 2 gives peak3).
+float largestPeak(const CVertexStruct& cell);

@@ -1,0 +1,179 @@
+// The phases of a growth run in their fixed order, with a frame capture after every step.
+#include "runs/growthRun.h"
+
+#include "model/TextError.h"
+#include "model/embryos.h"
+#include "runs/RunHost.h"
+
+#include <cmath>
+
+namespace {
+// Steps per cycle of the relaxation, hydro-force and contracting-force phases.
+constexpr int forceStepsPerCycle = 40;
+
+// Thrown at a step boundary when the host asks to stop.
+struct StopRequested {};
+
+class GrowthRunSteps {
+public:
+    GrowthRunSteps(const GrowthSettings& settings, embryos& embryo, RunHost& host)
+        : settings_(settings), e_(embryo), host_(host)
+    {
+    }
+
+    void run()
+    {
+        const GrowthSettings& s = settings_;
+        if (s.thresholdCycles + s.interactionCycles > 0) {
+            host_.progressSetRange(s.thresholdCycles + s.interactionCycles);
+            for (int c = 1; c <= s.thresholdCycles; ++c)
+                growthCycle("threshold growth cycle ", c, &embryos::thresholdGrowth);
+            e_.recomputeNormals();
+            for (int c = 1; c <= s.interactionCycles; ++c)
+                growthCycle("interaction growth cycle ", c, &embryos::interactionGrowth);
+            host_.progressClear();
+            e_.dependentRemoval(&host_);
+            capture();
+            e_.recomputeNormals();
+            e_.clearMorphogens();
+            capture();
+        }
+
+        // Fresh sources for the cell-death phases; nothing counts them down afterwards.
+        e_.lifetime1 = e_.lifetime2 = e_.lifetime3 = 0;
+        host_.progressSetRange(static_cast<int>(s.hydroPcdCycles + s.hydroInteractionPcdCycles +
+                                                1.5 * s.shrinkagePcdCycles + 1.5 * s.shrinkageInteractionPcdCycles));
+
+        for (int c = 1; c <= s.hydroPcdCycles; ++c)
+            hydroCycle("hydro PCD cycle ", c, 0);
+        for (int c = 1; c <= s.hydroInteractionPcdCycles; ++c)
+            hydroCycle("hydro interaction PCD cycle ", c, 1);
+        for (int c = 1; c <= s.shrinkagePcdCycles / 2; ++c)
+            diffusionCycle("shrinkage PCD cycle ", c);
+        for (int c = 1; c <= s.shrinkagePcdCycles; ++c)
+            contractCycle(" contracting forces cycle ", c, 0);
+        for (int c = 1; c <= s.shrinkageInteractionPcdCycles / 2; ++c)
+            diffusionCycle("shrinkage interaction PCD cycle ", c);
+        for (int c = 1; c <= s.shrinkageInteractionPcdCycles; ++c)
+            contractCycle("contracting forces cycle ", c, 1);
+
+        e_.recomputeNormals();
+        capture();
+        host_.progressClear();
+    }
+
+private:
+    void capture()
+    {
+        host_.captureFrame(e_);
+        if (host_.stopRequested())
+            throw StopRequested();
+    }
+
+    void showCycle(const char* text, int c) { host_.progressSetText(text + std::to_string(c) + "..."); }
+
+    // Diffusion steps per cycle: the whole part of the root of the triangle count.
+    int diffusionSteps() const { return static_cast<int>(std::sqrt(static_cast<double>(e_.triangleCount))); }
+
+    void diffuseSteps(int n, void (embryos::*diffusion)())
+    {
+        for (int k = 0; k < n; ++k) {
+            (e_.*diffusion)();
+            capture();
+        }
+    }
+
+    void relaxSteps()
+    {
+        for (int k = 0; k < forceStepsPerCycle; ++k) {
+            e_.relaxForces();
+            capture();
+        }
+    }
+
+    void growthCycle(const char* text, int c, void (embryos::*growth)())
+    {
+        showCycle(text, c);
+        ++e_.cycleCount;
+        const int n = diffusionSteps();
+        // The built-in ancestor is too coarse to grow by rules: its first cycle divides everything.
+        if (e_.cycleCount == 1 && settings_.ancestorChoice == 1) {
+            e_.divideAll();
+            relaxSteps();
+        } else {
+            (e_.*growth)();
+            relaxSteps();
+            diffuseSteps(n, &embryos::diffuse);
+        }
+        host_.progressStepIt();
+    }
+
+    void hydroCycle(const char* text, int c, int mode)
+    {
+        const int n = diffusionSteps();
+        showCycle(text, c);
+        diffuseSteps(n, &embryos::diffuseWithPeaks);
+        for (int k = 0; k < forceStepsPerCycle; ++k) {
+            e_.recomputeNormals();
+            e_.hydroForces(mode);
+            capture();
+        }
+        host_.progressStepIt();
+    }
+
+    void diffusionCycle(const char* text, int c)
+    {
+        const int n = diffusionSteps();
+        showCycle(text, c);
+        diffuseSteps(n, &embryos::diffuseWithPeaks);
+        host_.progressStepIt();
+    }
+
+    void contractCycle(const char* text, int c, int mode)
+    {
+        showCycle(text, c);
+        for (int k = 0; k < forceStepsPerCycle; ++k) {
+            contractForce(e_, mode, 1.0f);
+            capture();
+        }
+        host_.progressStepIt();
+    }
+
+    const GrowthSettings& settings_;
+    embryos& e_;
+    RunHost& host_;
+};
+} // namespace
+
+std::string grownEmbryoPath(const GrowthSettings& settings, int seed)
+{
+    return settings.embryosFolder + "/embryo." + std::to_string(seed) + ".obj";
+}
+
+RunOutcome growthRun(GrowthSettings& settings, std::unique_ptr<embryos>& embryo, RunHost& host)
+{
+    const std::string path = grownEmbryoPath(settings, embryo->seed);
+    // The embryo's copies of the counts are only for the file header; the run loops on the settings.
+    embryo->thresholdCycles = settings.thresholdCycles;
+    embryo->interactionCycles = settings.interactionCycles;
+    embryo->hydroPcdCycles = settings.hydroPcdCycles;
+    embryo->hydroInteractionPcdCycles = settings.hydroInteractionPcdCycles;
+    embryo->shrinkagePcdCycles = settings.shrinkagePcdCycles;
+    embryo->shrinkageInteractionPcdCycles = settings.shrinkageInteractionPcdCycles;
+
+    host.progressCreate("growing embryo ...");
+    try {
+        GrowthRunSteps(settings, *embryo, host).run();
+        embryo->write(path);
+    } catch (const TextError& error) {
+        host.showError(error.what());
+        host.progressDestroy();
+        return RunOutcome::failed;
+    } catch (const StopRequested&) {
+        host.progressDestroy();
+        return RunOutcome::stopped;
+    }
+    embryo.reset();
+    host.progressDestroy();
+    return RunOutcome::written;
+}
