@@ -31,4 +31,15 @@ struct CVertexStruct {
     int placed = 0;
 
     bool isDependent() const { return parent1 >= 0 && parent2 >= 0; }
+
+    // A cell read from an ancestor: its position and neighbours, no parents, no morphogens.
+    void startAsAncestorCell(float x_, float y_, float z_, CellList neighbours)
+    {
+        x = x_;
+        y = y_;
+        z = z_;
+        neighbors = std::move(neighbours);
+        parent1 = parent2 = -1;
+        channel1 = peak1 = channel2 = peak2 = channel3 = peak3 = 0.0f;
+    }
 };

@@ -74,14 +74,8 @@ int embryos::readDefaultAncestor(const std::string& path)
     triangleCount = icosaTriangles;
     cellCount = icosaCells;
     for (int i = 0; i < icosaCells; ++i) {
-        CVertexStruct& c = cell(i);
         const CellRecord& r = records[static_cast<std::size_t>(i)];
-        c.x = r.x;
-        c.y = r.y;
-        c.z = r.z;
-        c.neighbors.assign(r.neighbors.begin(), r.neighbors.end());
-        c.parent1 = c.parent2 = -1;
-        c.channel1 = c.peak1 = c.channel2 = c.peak2 = c.channel3 = c.peak3 = 0.0f;
+        cell(i).startAsAncestorCell(r.x, r.y, r.z, CellList(r.neighbors.begin(), r.neighbors.end()));
     }
     triangles = std::move(faces);
 

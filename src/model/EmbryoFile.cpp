@@ -20,6 +20,17 @@ void appendNumber(std::string& out, double value)
     out.append(buffer, result.ptr);
 }
 
+// "<keyword> x y z" and the line end.
+void appendVectorLine(std::string& out, const char* keyword, double x, double y, double z)
+{
+    out += keyword;
+    for (double value : {x, y, z}) {
+        out += ' ';
+        appendNumber(out, value);
+    }
+    out += crlf;
+}
+
 void appendHeaderLine(std::string& out, const char* label, long value)
 {
     out += label;
@@ -66,13 +77,7 @@ int embryos::write(const std::string& path) const
 
     for (int i = 0; i < cellCount; ++i) {
         const CVertexStruct& c = cell(i);
-        out += "v ";
-        appendNumber(out, c.x);
-        out += ' ';
-        appendNumber(out, c.y);
-        out += ' ';
-        appendNumber(out, c.z);
-        out += crlf;
+        appendVectorLine(out, "v", c.x, c.y, c.z);
         out += "#neighbors: " + std::to_string(c.neighbors.size());
         for (short n : c.neighbors)
             out += " " + std::to_string(n);
@@ -80,13 +85,7 @@ int embryos::write(const std::string& path) const
     }
     for (int i = 0; i < cellCount; ++i) {
         const CVector& n = cell(i).normal;
-        out += "vn ";
-        appendNumber(out, n.x);
-        out += ' ';
-        appendNumber(out, n.y);
-        out += ' ';
-        appendNumber(out, n.z);
-        out += crlf;
+        appendVectorLine(out, "vn", n.x, n.y, n.z);
     }
     for (const triangle& t : triangles) {
         out += "f " + std::to_string(t.vertex1 + 1) + " " + std::to_string(t.vertex2 + 1) + " " +
@@ -158,14 +157,8 @@ int embryos::readAncestor(const std::string& path, AncestorQuestion& question)
     cellCount = static_cast<int32_t>(fileCells);
     triangleCount = static_cast<int32_t>(fileTriangles);
     for (int i = 0; i < cellCount; ++i) {
-        CVertexStruct& c = cell(i);
         CellRecord& r = records[static_cast<std::size_t>(i)];
-        c.x = r.x;
-        c.y = r.y;
-        c.z = r.z;
-        c.neighbors = std::move(r.neighbors);
-        c.parent1 = c.parent2 = -1;
-        c.channel1 = c.peak1 = c.channel2 = c.peak2 = c.channel3 = c.peak3 = 0.0f;
+        cell(i).startAsAncestorCell(r.x, r.y, r.z, std::move(r.neighbors));
     }
     triangles = std::move(faces);
 
