@@ -1,0 +1,248 @@
+#include "render/AviEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cerrno>
+
+namespace {
+struct EncoderChoice {
+    const char* encoder;
+    AVPixelFormat pixelFormat;
+};
+
+EncoderChoice encoderFor(MovieCodec codec)
+{
+    switch (codec) {
+    case MovieCodec::mjpeg:
+        return {"mjpeg", AV_PIX_FMT_YUVJ420P};
+    case MovieCodec::mpeg4:
+        return {"mpeg4", AV_PIX_FMT_YUV420P};
+    case MovieCodec::ffv1:
+        return {"ffv1", AV_PIX_FMT_BGR0}; // lossless RGB; YUV 4:2:0 would lose colour detail
+    case MovieCodec::h264:
+        return {"libx264", AV_PIX_FMT_YUV420P};
+    case MovieCodec::raw:
+        break;
+    }
+    return {"rawvideo", AV_PIX_FMT_BGR24};
+}
+
+// Quality 1 .. 100 onto the JPEG and MPEG-4 quantiser scale 31 .. 2; 0 keeps a good default.
+int quantiserFor(int quality)
+{
+    if (quality <= 0)
+        return 3;
+    return 31 - (quality - 1) * 29 / 99;
+}
+
+// Quality 1 .. 100 onto x264's constant rate factor 50 .. 0; 0 keeps a good default.
+int rateFactorFor(int quality)
+{
+    if (quality <= 0)
+        return 20;
+    return (100 - quality) * 51 / 100;
+}
+} // namespace
+
+class AviEncoder::Streams {
+public:
+    ~Streams()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        if (format) {
+            avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    // Sends frame (null to flush) and writes every packet the encoder has ready.
+    int encode(const AVFrame* input)
+    {
+        int result = avcodec_send_frame(codec, input);
+        while (result >= 0) {
+            result = avcodec_receive_packet(codec, packet);
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return 0;
+            if (result < 0)
+                break;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            result = av_interleaved_write_frame(format, packet);
+        }
+        return result;
+    }
+
+    AVFormatContext* format = nullptr;
+    AVStream* stream = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    bool raw = false;
+    int width = 0;
+    int height = 0;
+    int frameRate = 0;
+    int64_t nextPts = 0;
+};
+
+AviEncoder::AviEncoder() : streams_(std::make_unique<Streams>())
+{
+    // Encoders such as x264 report statistics on stderr; only errors are of interest.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
+AviEncoder::~AviEncoder() = default;
+
+int AviEncoder::openFile(const std::string& path)
+{
+    int result = avformat_alloc_output_context2(&streams_->format, nullptr, "avi", nullptr);
+    if (result < 0)
+        return result;
+    // The "file:" protocol keeps a colon in the name from being read as another protocol.
+    const std::string url = "file:" + path;
+    return avio_open(&streams_->format->pb, url.c_str(), AVIO_FLAG_WRITE);
+}
+
+int AviEncoder::createStream(int width, int height, int frameRate)
+{
+    if (width <= 0 || height <= 0 || frameRate <= 0)
+        return AVERROR(EINVAL);
+    streams_->stream = avformat_new_stream(streams_->format, nullptr);
+    if (!streams_->stream)
+        return AVERROR(ENOMEM);
+    streams_->stream->time_base = AVRational{1, frameRate};
+    streams_->width = width;
+    streams_->height = height;
+    streams_->frameRate = frameRate;
+    return 0;
+}
+
+int AviEncoder::openCompressor(const CompressionOptions& options)
+{
+    Streams& s = *streams_;
+    const EncoderChoice choice = encoderFor(options.codec);
+    const AVCodec* encoder = avcodec_find_encoder_by_name(choice.encoder);
+    if (!encoder)
+        return AVERROR_ENCODER_NOT_FOUND;
+    s.codec = avcodec_alloc_context3(encoder);
+    if (!s.codec)
+        return AVERROR(ENOMEM);
+    s.raw = options.codec == MovieCodec::raw;
+    s.codec->width = s.width;
+    s.codec->height = s.height;
+    s.codec->time_base = AVRational{1, s.frameRate};
+    s.codec->framerate = AVRational{s.frameRate, 1};
+    s.codec->gop_size = s.frameRate;
+    // AVI carries no time stamps, so frames must leave the encoder in display order.
+    s.codec->max_b_frames = 0;
+    s.codec->pix_fmt = choice.pixelFormat;
+    if (options.codec == MovieCodec::mjpeg || options.codec == MovieCodec::mpeg4) {
+        s.codec->flags |= AV_CODEC_FLAG_QSCALE;
+        s.codec->global_quality = FF_QP2LAMBDA * quantiserFor(options.quality);
+    }
+    if (options.codec == MovieCodec::h264) {
+        av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
+        av_opt_set_int(s.codec->priv_data, "crf", rateFactorFor(options.quality), 0);
+    }
+    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
+        s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    int result = avcodec_open2(s.codec, encoder, nullptr);
+    if (result < 0)
+        return result;
+    result = avcodec_parameters_from_context(s.stream->codecpar, s.codec);
+    if (result < 0)
+        return result;
+    if (s.raw)
+        s.stream->codecpar->codec_tag = 0; // BI_RGB
+    else if (options.codec == MovieCodec::mpeg4)
+        s.stream->codecpar->codec_tag = MKTAG('X', 'V', 'I', 'D'); // the tag players know best
+
+    s.packet = av_packet_alloc();
+    s.frame = av_frame_alloc();
+    if (!s.packet || !s.frame)
+        return AVERROR(ENOMEM);
+    s.frame->format = s.raw ? AV_PIX_FMT_BGR24 : choice.pixelFormat;
+    s.frame->width = s.width;
+    s.frame->height = s.height;
+    if (s.raw)
+        return 0; // raw frames point at the caller's pixels
+    result = av_frame_get_buffer(s.frame, 0);
+    if (result < 0)
+        return result;
+    s.scaler = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR24, s.width, s.height, choice.pixelFormat,
+                              SWS_BICUBIC, nullptr, nullptr, nullptr);
+    return s.scaler ? 0 : AVERROR(ENOMEM);
+}
+
+int AviEncoder::writeHeader()
+{
+    AVDictionary* muxerOptions = nullptr;
+    // Raw frames are stored as given, bottom-up, with a positive height in the header: the
+    // classic bottom-up bitmap every reader knows.
+    if (streams_->raw)
+        av_dict_set(&muxerOptions, "flipped_raw_rgb", "1", 0);
+    const int result = avformat_write_header(streams_->format, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    return result < 0 ? result : 0;
+}
+
+int AviEncoder::writeFrame(const unsigned char* bottomUpBgr)
+{
+    Streams& s = *streams_;
+    const int rowBytes = 3 * s.width;
+    if (s.raw) {
+        s.frame->data[0] = const_cast<uint8_t*>(bottomUpBgr);
+        s.frame->linesize[0] = rowBytes;
+    } else {
+        const int result = av_frame_make_writable(s.frame);
+        if (result < 0)
+            return result;
+        // Starting at the last row with a negative stride turns the picture upright.
+        const uint8_t* source[1] = {bottomUpBgr + static_cast<std::size_t>(rowBytes) * (s.height - 1)};
+        const int sourceStride[1] = {-rowBytes};
+        sws_scale(s.scaler, source, sourceStride, 0, s.height, s.frame->data, s.frame->linesize);
+    }
+    s.frame->pts = s.nextPts++;
+    return s.encode(s.frame);
+}
+
+int AviEncoder::finish()
+{
+    Streams& s = *streams_;
+    int result = s.encode(nullptr);
+    const int trailer = av_write_trailer(s.format);
+    if (result >= 0)
+        result = trailer;
+    const int closed = avio_closep(&s.format->pb);
+    if (result >= 0)
+        result = closed;
+    return result < 0 ? result : 0;
+}
+
+std::string AviEncoder::errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+bool AviEncoder::isMissingEncoder(int code)
+{
+    return code == AVERROR_ENCODER_NOT_FOUND;
+}
+
+bool AviEncoder::isOutOfMemory(int code)
+{
+    return code == AVERROR(ENOMEM);
+}

@@ -1,0 +1,40 @@
+// One video stream encoded into an AVI file with FFmpeg. The only file that includes FFmpeg's
+// headers is its implementation. Every operation returns 0 or FFmpeg's negative error code.
+#pragma once
+
+#include "render/CompressionOptions.h"
+
+#include <memory>
+#include <string>
+
+class AviEncoder {
+public:
+    AviEncoder();
+    ~AviEncoder();
+    AviEncoder(const AviEncoder&) = delete;
+    AviEncoder& operator=(const AviEncoder&) = delete;
+
+    // Creates (or truncates) the file at path, taken as a plain file name.
+    int openFile(const std::string& path);
+    // The video stream of width x height frames at frameRate frames a second.
+    int createStream(int width, int height, int frameRate);
+    // Opens the encoder the options name; AVERROR_ENCODER_NOT_FOUND when it is not installed.
+    int openCompressor(const CompressionOptions& options);
+    // Writes the file header; the stream takes frames afterwards.
+    int writeHeader();
+    // Encodes one frame: rows bottom-up, 3 bytes a pixel blue, green, red, no row padding.
+    int writeFrame(const unsigned char* bottomUpBgr);
+    // Flushes the encoder, writes the index and closes the file.
+    int finish();
+
+    // FFmpeg's description of an error code.
+    static std::string errorText(int code);
+    // True when the code is FFmpeg's "encoder not found".
+    static bool isMissingEncoder(int code);
+    // True when the code stands for a lack of memory.
+    static bool isOutOfMemory(int code);
+
+private:
+    class Streams;
+    std::unique_ptr<Streams> streams_;
+};

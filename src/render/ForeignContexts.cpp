@@ -1,0 +1,16 @@
+#include "render/ForeignContexts.h"
+
+#include <QOpenGLContext>
+
+// Xlib's macros break Qt headers, so GLX comes last.
+#include <GL/glx.h>
+
+void releaseForeignContexts()
+{
+    // Qt first: it remembers which context it made current and would otherwise skip making its
+    // context current again before the viewer's next paint.
+    if (QOpenGLContext* current = QOpenGLContext::currentContext())
+        current->doneCurrent();
+    if (glXGetCurrentContext())
+        glXMakeCurrent(glXGetCurrentDisplay(), 0L, nullptr);
+}

@@ -1,0 +1,148 @@
+#include "render/ImageSave.h"
+
+#include "model/TextError.h"
+#include "render/GifEncoder.h"
+#include "render/OffscreenRenderer.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+// Names the image library lists separately for one format, and formats not offered for a
+// rendering: icons.
+const std::vector<ImageFormat> knownFormats = {
+    {"BMP", {"bmp"}},   {"JPEG", {"jpg", "jpeg"}}, {"GIF", {"gif"}},
+    {"PNG", {"png"}},   {"TIFF", {"tif", "tiff"}},
+};
+const char* const leftOut[] = {"ico", "cur", "icns"};
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string upperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The library's formats that can write, plus GIF through our own encoder.
+std::vector<std::string> writableNames()
+{
+    std::vector<std::string> names;
+    for (const QByteArray& name : QImageWriter::supportedImageFormats())
+        names.push_back(lowerCase(name.toStdString()));
+    names.push_back("gif");
+    return names;
+}
+
+const ImageFormat* knownFormatOf(const std::string& name)
+{
+    for (const ImageFormat& format : knownFormats)
+        if (std::find(format.extensions.begin(), format.extensions.end(), name) != format.extensions.end())
+            return &format;
+    return nullptr;
+}
+
+bool contains(const std::vector<ImageFormat>& formats, const std::string& name)
+{
+    for (const ImageFormat& format : formats)
+        if (std::find(format.extensions.begin(), format.extensions.end(), name) != format.extensions.end())
+            return true;
+    return false;
+}
+
+QImage uprightImage(const std::vector<unsigned char>& bottomUpRgb, int size)
+{
+    QImage image(size, size, QImage::Format_RGB888);
+    const std::size_t row = static_cast<std::size_t>(size) * 3;
+    for (int y = 0; y < size; ++y)
+        std::memcpy(image.scanLine(size - 1 - y), bottomUpRgb.data() + static_cast<std::size_t>(y) * row, row);
+    return image;
+}
+} // namespace
+
+std::vector<ImageFormat> imageSaveFormats()
+{
+    const std::vector<std::string> names = writableNames();
+    const auto writable = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::vector<ImageFormat> formats;
+    for (const char* first : {"bmp", "jpg", "gif", "png"})
+        if (writable(first))
+            formats.push_back(*knownFormatOf(first));
+    for (const std::string& name : names) {
+        if (contains(formats, name) ||
+            std::find(std::begin(leftOut), std::end(leftOut), name) != std::end(leftOut))
+            continue;
+        const ImageFormat* known = knownFormatOf(name);
+        formats.push_back(known ? *known : ImageFormat{upperCase(name), {name}});
+    }
+    return formats;
+}
+
+std::string imageSaveFilter()
+{
+    std::string filter;
+    for (const ImageFormat& format : imageSaveFormats()) {
+        if (!filter.empty())
+            filter += ";;";
+        filter += format.description + " (";
+        for (std::size_t i = 0; i < format.extensions.size(); ++i)
+            filter += (i ? " *." : "*.") + format.extensions[i];
+        filter += ")";
+    }
+    return filter;
+}
+
+std::string withFilterExtension(const std::string& path, int filterPosition)
+{
+    static const char* const extensions[] = {"bmp", "jpg", "gif", "png"};
+    if (filterPosition < 1 || filterPosition > 4 || !QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
+        return path;
+    return path + "." + extensions[filterPosition - 1];
+}
+
+void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int size)
+{
+    const QImage image = uprightImage(bottomUpRgb, size);
+    const QString fileName = QString::fromStdString(path);
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TextError(file.errorString().toStdString());
+    if (format == "gif") {
+        const QString failure = writeGif(file, image);
+        if (!failure.isEmpty())
+            throw TextError(failure.toStdString());
+    } else {
+        QImageWriter writer(&file, format);
+        if (!writer.write(image))
+            throw TextError(writer.errorString().toStdString());
+    }
+    if (!file.commit())
+        throw TextError(file.errorString().toStdString());
+}
+
+void saveSceneImage(SoNode* scene, int size, const std::string& path)
+{
+    if (size < minimumImageSize || size > maximumImageSize)
+        throw TextError("The image size must be between " + std::to_string(minimumImageSize) + " and " +
+                        std::to_string(maximumImageSize) + ".");
+    OffscreenRenderer renderer;
+    renderer.setViewportSize(size, size);
+    renderer.setBackgroundColor(0.0f, 0.0f, 0.0f);
+    if (!renderer.render(scene))
+        throw TextError(renderer.lastError());
+    saveRendering(path, renderer.getBuffer(), size);
+}

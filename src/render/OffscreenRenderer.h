@@ -1,0 +1,44 @@
+// Renders a scene graph into memory without any window or display: an OpenGL context on Mesa's
+// surfaceless EGL platform drawing into a framebuffer object. Works in the headless CLI and in
+// the desktop application next to its viewers, whose GL contexts it releases before drawing and
+// leaves unbound afterwards.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SoNode;
+
+class OffscreenRenderer {
+public:
+    OffscreenRenderer();
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // The picture's size in pixels; 512 x 512 until set.
+    void setViewportSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The colour the picture is cleared to, components 0 to 1; black until set.
+    void setBackgroundColor(float red, float green, float blue);
+
+    // Draws scene (which must bring its own camera and lights) into the buffer. False when it
+    // could not be drawn; lastError() then says why and the buffer is empty.
+    bool render(SoNode* scene);
+    // The last rendering: rows from the bottom row of the picture up, 3 bytes a pixel in the
+    // order red, green, blue, no gaps between rows.
+    const std::vector<unsigned char>& getBuffer() const { return buffer_; }
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    class Context;
+
+    int width_ = 512;
+    int height_ = 512;
+    float background_[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<unsigned char> buffer_;
+    std::string lastError_;
+    std::unique_ptr<Context> context_;
+};
