@@ -14,7 +14,7 @@ PACKAGES=(
   # movies and images
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick ffmpeg xdotool
 )
 
 missing=()

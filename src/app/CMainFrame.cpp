@@ -1,0 +1,341 @@
+#include "app/CMainFrame.h"
+
+#include "app/CChildFrame.h"
+#include "app/CTavrinApp.h"
+#include "app/CTavrinDoc.h"
+#include "app/CTavrinView.h"
+#include "app/CommandTable.h"
+#include "app/MenuResources.h"
+#include "app/ToolbarIcons.h"
+#include "platform/DocumentTemplate.h"
+#include "platform/FrameStatusBar.h"
+#include "platform/RecentFiles.h"
+#include "platform/ViewPrinter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+const char* const mainTitle = "Kelmora";
+
+// The caption without its mnemonic and keys, for tooltips.
+QString plainCaption(const char* caption)
+{
+    QString text = QString::fromLatin1(caption);
+    text = text.left(text.indexOf(QLatin1Char('\t')));
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1String("..."))) {
+        text.chop(3);
+    }
+    return text;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() : mdiArea_(new QMdiArea(this)), statusBar_(new FrameStatusBar(this))
+{
+    setWindowTitle(QLatin1String(mainTitle));
+    setCentralWidget(mdiArea_);
+    setStatusBar(statusBar_);
+    createActions();
+    createToolBar();
+    showMenu(128);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::updateCommandUI);
+    resize(1024, 768);
+    updateCommandUI();
+}
+
+void CMainFrame::createActions()
+{
+    for (const CommandTable::Entry& entry : CommandTable::entries()) {
+        auto* action = new QAction(QString::fromLatin1(entry.caption), this);
+        QList<QKeySequence> keys;
+        for (const QString& key : QString::fromLatin1(entry.keys).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            keys << QKeySequence(key);
+        }
+        action->setShortcuts(keys);
+        action->setStatusTip(QString::fromLatin1(entry.prompt));
+        action->setToolTip(plainCaption(entry.caption));
+        action->setCheckable(entry.id == viewToolbar || entry.id == viewStatusBar);
+        const int id = entry.id;
+        connect(action, &QAction::triggered, this, [this, id] { execute(id); });
+        // Accelerators work whichever menu is shown.
+        addAction(action);
+        actions_[id] = action;
+    }
+    for (int id = fileMruFirst; id <= fileMruLast; ++id) {
+        auto* action = new QAction(this);
+        action->setStatusTip(tr("Open this document"));
+        connect(action, &QAction::triggered, this, [this, id] { execute(id); });
+        actions_[id] = action;
+    }
+    noRecentFile_ = new QAction(tr("Recent File"), this);
+    noRecentFile_->setEnabled(false);
+}
+
+void CMainFrame::createToolBar()
+{
+    toolBar_ = new QToolBar(tr("Standard"), this);
+    toolBar_->setObjectName(QStringLiteral("toolBar128"));
+    toolBar_->setIconSize(QSize(16, 15));
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    const int buttons[] = {createScene, fileOpen, fileSave, separator, editCut, editCopy,
+                           editPaste,   separator, filePrint, appAbout};
+    for (int id : buttons) {
+        if (id == separator) {
+            toolBar_->addSeparator();
+        } else {
+            actions_[id]->setIcon(ToolbarIcons::icon(id));
+            toolBar_->addAction(actions_[id]);
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+QAction* CMainFrame::action(int command) const
+{
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::showMenu(int resourceId)
+{
+    shownMenu_ = resourceId;
+    menuBar()->clear();
+    fillMenu(nullptr, MenuResources::menu(resourceId));
+}
+
+void CMainFrame::fillMenu(QMenu* menu, const std::vector<MenuNode>& items)
+{
+    for (const MenuNode& node : items) {
+        if (node.title) {
+            QMenu* popup = menu ? menu->addMenu(QString::fromLatin1(node.title))
+                                : menuBar()->addMenu(QString::fromLatin1(node.title));
+            connect(popup, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
+            fillMenu(popup, node.children);
+        } else if (node.command == separator) {
+            menu->addSeparator();
+        } else if (node.command == fileMruFirst) {
+            menu->addAction(noRecentFile_);
+            for (int id = fileMruFirst; id <= fileMruLast; ++id) {
+                menu->addAction(actions_[id]);
+            }
+        } else {
+            menu->addAction(actions_[node.command]);
+        }
+    }
+}
+
+CChildFrame* CMainFrame::addChildFrame(View* view)
+{
+    auto* frame = new CChildFrame(view);
+    mdiArea_->addSubWindow(frame);
+    connect(view->document(), &Document::titleChanged, this, &CMainFrame::updateTitles);
+    connect(frame, &QObject::destroyed, this, &CMainFrame::updateCommandUI, Qt::QueuedConnection);
+    frame->resize(mdiArea_->size() * 3 / 4);
+    frame->show();
+    mdiArea_->setActiveSubWindow(frame);
+    updateCommandUI();
+    return frame;
+}
+
+void CMainFrame::activateDocument(Document* document)
+{
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        auto* frame = qobject_cast<CChildFrame*>(window);
+        if (frame && frame->view()->document() == document) {
+            mdiArea_->setActiveSubWindow(frame);
+            return;
+        }
+    }
+}
+
+View* CMainFrame::activeView() const
+{
+    // The current child stays current while a dialog has the focus.
+    auto* frame = qobject_cast<CChildFrame*>(mdiArea_->currentSubWindow());
+    return frame ? frame->view() : nullptr;
+}
+
+Document* CMainFrame::activeDocument() const
+{
+    View* view = activeView();
+    return view ? view->document() : nullptr;
+}
+
+CTavrinView* CMainFrame::activeEmbryoView() const
+{
+    return qobject_cast<CTavrinView*>(activeView());
+}
+
+CommandState CMainFrame::commandState() const
+{
+    CommandState state;
+    state.recentFileCount = CTavrinApp::instance()->recentFiles().entries().size();
+    Document* document = activeDocument();
+    if (!document) {
+        return state;
+    }
+    auto* embryoDocument = qobject_cast<CTavrinDoc*>(document);
+    if (!embryoDocument) {
+        state.active = CommandState::Document::movie;
+        return state;
+    }
+    state.active = CommandState::Document::embryo;
+    state.isScene = embryoDocument->isScene != 0;
+    state.growthReady = embryoDocument->growth.growthReady != 0;
+    state.rootHasChildren = embryoDocument->rootHasChildren();
+    return state;
+}
+
+void CMainFrame::updateCommandUI()
+{
+    Document* document = activeDocument();
+    int menuId = document ? document->documentTemplate()->menuId() : 0;
+    if (menuId == 0) {
+        menuId = 128;
+    }
+    if (menuId != shownMenu_) {
+        showMenu(menuId);
+    }
+    const CommandState state = commandState();
+    for (const auto& [id, action] : actions_) {
+        action->setEnabled(CommandTable::isEnabled(id, state));
+    }
+    actions_[viewToolbar]->setChecked(toolBar_->isVisibleTo(this));
+    actions_[viewStatusBar]->setChecked(statusBar_->isVisibleTo(this));
+    updateRecentFiles();
+    updateTitles();
+}
+
+void CMainFrame::updateRecentFiles()
+{
+    const QStringList& entries = CTavrinApp::instance()->recentFiles().entries();
+    noRecentFile_->setVisible(entries.isEmpty());
+    for (int i = 0; i < RecentFiles::capacity; ++i) {
+        QAction* entry = actions_[fileMruFirst + i];
+        entry->setVisible(i < entries.size());
+        if (i < entries.size()) {
+            QString path = QDir::toNativeSeparators(entries[i]);
+            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(QLatin1Char('&'), QLatin1String("&&"))));
+        }
+    }
+}
+
+void CMainFrame::updateTitles()
+{
+    // Each frame shows its document's title, numbered when the document has several windows.
+    std::map<Document*, int> counts;
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : windows) {
+        if (auto* frame = qobject_cast<CChildFrame*>(window)) {
+            Document* document = frame->view()->document();
+            const int count = document->views().size();
+            const int number = ++counts[document];
+            frame->setWindowTitle(count > 1 ? QStringLiteral("%1:%2").arg(document->title()).arg(number)
+                                            : document->title());
+        }
+    }
+    Document* document = activeDocument();
+    setWindowTitle(document ? QStringLiteral("%1 - %2").arg(QLatin1String(mainTitle), document->title())
+                            : QLatin1String(mainTitle));
+}
+
+void CMainFrame::execute(int command)
+{
+    // A command arrives only while its rule enables it, however it was invoked.
+    if (!CommandTable::isEnabled(command, commandState())) {
+        return;
+    }
+    CTavrinApp* app = CTavrinApp::instance();
+    switch (command) {
+    case fileNew:
+        app->OnFileNew();
+        break;
+    case fileOpen:
+        app->OnFileOpen();
+        break;
+    case fileClose:
+        closeDocument(activeDocument());
+        break;
+    case fileSave:
+        activeEmbryoView()->OnFileSave();
+        break;
+    case filePrint:
+        activeEmbryoView()->OnFilePrint();
+        break;
+    case filePrintPreview:
+        activeEmbryoView()->OnFilePrintPreview();
+        break;
+    case filePrintSetup:
+        app->printer().printSetup(this);
+        break;
+    case appExit:
+        close();
+        break;
+    case viewToolbar:
+        toolBar_->setVisible(!toolBar_->isVisibleTo(this));
+        break;
+    case viewStatusBar:
+        statusBar_->setVisible(!statusBar_->isVisibleTo(this));
+        break;
+    case windowNew: {
+        Document* document = activeDocument();
+        addChildFrame(document->documentTemplate()->createView(document, nullptr));
+        break;
+    }
+    case windowCascade:
+        mdiArea_->cascadeSubWindows();
+        break;
+    case windowTile:
+        mdiArea_->tileSubWindows();
+        break;
+    case windowArrange:
+        arrangeIcons();
+        break;
+    case appAbout:
+        app->OnAppAbout();
+        break;
+    default:
+        if (command >= fileMruFirst && command <= fileMruLast) {
+            app->OnOpenRecentFile(command - fileMruFirst);
+        }
+        break;
+    }
+    updateCommandUI();
+}
+
+void CMainFrame::closeDocument(Document* document)
+{
+    // Documents are never modified: closing asks nothing.
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        auto* frame = qobject_cast<CChildFrame*>(window);
+        if (frame && frame->view()->document() == document) {
+            frame->close();
+        }
+    }
+}
+
+void CMainFrame::arrangeIcons()
+{
+    // Minimised windows in a row along the bottom of the client area.
+    int x = 0;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isMinimized()) {
+            window->move(x, mdiArea_->viewport()->height() - window->height());
+            x += window->width();
+        }
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    mdiArea_->closeAllSubWindows();
+    event->accept();
+}

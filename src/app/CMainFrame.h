@@ -1,0 +1,65 @@
+// The MDI main frame: the menus of the active document's kind, toolbar 128, the status bar, the
+// child frames, and the command dispatch that runs a command only when its rule enables it.
+#pragma once
+
+#include "app/CommandState.h"
+
+#include <QMainWindow>
+
+#include <map>
+
+class CChildFrame;
+class CTavrinView;
+class Document;
+class FrameStatusBar;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class View;
+struct MenuNode;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+
+    FrameStatusBar* GetMessageBar() const { return statusBar_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QAction* action(int command) const;
+
+    // Shows the view in a new child frame and activates it.
+    CChildFrame* addChildFrame(View* view);
+    // Activates the first frame of the document.
+    void activateDocument(Document* document);
+    View* activeView() const;
+    Document* activeDocument() const;
+    CTavrinView* activeEmbryoView() const;
+
+    CommandState commandState() const;
+    // Applies the enabling rules to every command, as the framework does whenever a menu or
+    // the toolbar shows, and brings the menus, titles and recent files up to date.
+    void updateCommandUI();
+    void execute(int command);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createToolBar();
+    void showMenu(int resourceId);
+    void fillMenu(QMenu* menu, const std::vector<MenuNode>& items);
+    void updateRecentFiles();
+    void updateTitles();
+    void closeDocument(Document* document);
+    void arrangeIcons();
+
+    QMdiArea* mdiArea_;
+    FrameStatusBar* statusBar_;
+    QToolBar* toolBar_ = nullptr;
+    std::map<int, QAction*> actions_;
+    QAction* noRecentFile_ = nullptr;
+    int shownMenu_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "platform/ExaminerViewer.h"
+
+#include <Inventor/Qt/SoQt.h>
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/SoSceneManager.h>
+
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void fatalViewerError(const SbString message, SoQt::FatalErrors, void*)
+{
+    std::fprintf(stderr, "kelmora: %s\n", message.getString());
+    std::exit(1);
+}
+
+} // namespace
+
+void ExaminerViewer::initLibrary(QWidget* mainWindow)
+{
+    SoQt::setFatalErrorHandler(fatalViewerError, nullptr);
+    SoQt::init(mainWindow);
+}
+
+ExaminerViewer::ExaminerViewer(QWidget* parent, SoNode* root)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    viewer_ = new SoQtExaminerViewer(parent, nullptr, TRUE, SoQtFullViewer::BUILD_ALL, SoQtViewer::BROWSER);
+    layout->addWidget(viewer_->getWidget());
+    // Before a scene graph is set this leaves the camera alone; the viewer then takes the
+    // camera it finds in root.
+    viewer_->viewAll();
+    viewer_->setSceneGraph(root);
+}
+
+ExaminerViewer::~ExaminerViewer()
+{
+    delete viewer_;
+}
+
+SoNode* ExaminerViewer::renderGraph() const
+{
+    return viewer_->getSceneManager()->getSceneGraph();
+}
+
+void ExaminerViewer::scheduleRedraw()
+{
+    viewer_->scheduleRedraw();
+}
+
+void ExaminerViewer::redrawOnceMapped()
+{
+    QWidget* widget = viewer_->getWidget();
+    for (int delay : {0, 50, 150, 500}) {
+        QTimer::singleShot(delay, widget, [this] { viewer_->scheduleRedraw(); });
+    }
+}
+
+QWidget* ExaminerViewer::glWidget() const
+{
+    return viewer_->getGLWidget();
+}
+
+void ExaminerViewer::setAnimationEnabled(bool enabled)
+{
+    viewer_->setAnimationEnabled(enabled);
+}

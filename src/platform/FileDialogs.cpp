@@ -1,0 +1,39 @@
+#include "platform/FileDialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+
+// Qt's own dialog on every desktop, so the dialogs look alike and tests can answer them.
+void prepare(QFileDialog& dialog, const QStringList& filters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+}
+
+} // namespace
+
+std::optional<QString> FileDialogs::openFile(QWidget* parent, const QStringList& filters)
+{
+    QFileDialog dialog(parent, QObject::tr("Open"));
+    prepare(dialog, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+std::optional<FileDialogs::SaveChoice> FileDialogs::saveFile(QWidget* parent, const QStringList& filters)
+{
+    QFileDialog dialog(parent, QObject::tr("Save As"));
+    prepare(dialog, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const int position = dialog.nameFilters().indexOf(dialog.selectedNameFilter()) + 1;
+    return SaveChoice{dialog.selectedFiles().first(), position};
+}

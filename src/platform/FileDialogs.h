@@ -1,0 +1,23 @@
+// The open and save file dialogs: Qt's own dialogs, with Qt name filters (see FileFilter for
+// filters in the Windows form).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+class FileDialogs {
+public:
+    struct SaveChoice {
+        QString path;
+        int filterPosition; // 1-based position of the selected filter entry
+    };
+
+    // One existing file, or nothing when the user cancels.
+    static std::optional<QString> openFile(QWidget* parent, const QStringList& filters);
+    // A path to write (the dialog asks before overwriting), or nothing when the user cancels.
+    static std::optional<SaveChoice> saveFile(QWidget* parent, const QStringList& filters);
+};

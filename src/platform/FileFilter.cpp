@@ -1,0 +1,27 @@
+#include "platform/FileFilter.h"
+
+#include <QRegularExpression>
+
+QStringList FileFilter::toQt(const QString& windowsFilter)
+{
+    // Pairs end at the first empty field ("||" closes the list).
+    const QStringList fields = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
+        QString description = fields[i];
+        const QString patterns = fields[i + 1].trimmed();
+        if (description.isEmpty() && patterns.isEmpty()) {
+            break;
+        }
+        // Qt reads the patterns from the description's trailing parentheses, separated by blanks;
+        // the Windows form keeps them in their own field, separated by ';'.
+        static const QRegularExpression trailingPatterns(QStringLiteral("\\([^()]*\\)\\s*$"));
+        description.remove(trailingPatterns);
+        QStringList list = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : list) {
+            p = p.trimmed();
+        }
+        filters << description + QLatin1Char('(') + list.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}

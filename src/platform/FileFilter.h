@@ -1,0 +1,11 @@
+// File-type filters written in the Windows form ("Desc(*.a;*.b)|*.a;*.b|...||") turned into the
+// name filters of Qt's file dialogs, one per pair, in the same order.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FileFilter {
+public:
+    static QStringList toQt(const QString& windowsFilter);
+};

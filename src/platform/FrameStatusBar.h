@@ -1,0 +1,38 @@
+// The main frame's status bar: the message pane (pane 0) and the CAP, NUM and SCRL indicators.
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+
+class FrameStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit FrameStatusBar(QWidget* parent = nullptr);
+
+    // The framework's idle message, shown in pane 0 when nothing else is.
+    static QString idleMessage();
+    // The status bar of the application's main window, or null when it has none.
+    static FrameStatusBar* find();
+
+    QString paneText(int pane) const;
+    void setPaneText(int pane, const QString& text);
+    // The pane's rectangle in status bar coordinates.
+    QRect paneRect(int pane) const;
+    // Repaint at once, so progress shows during work that pumps no events.
+    void repaintNow();
+
+    void updateIndicators();
+
+signals:
+    // Pane 0 moved or changed its size.
+    void messagePaneMoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* pane(int index) const;
+
+    QList<QLabel*> panes_;
+};
