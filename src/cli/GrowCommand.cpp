@@ -1,4 +1,5 @@
 // kelmora-cli grow: grows one embryo headless and writes its file.
+#include "CliRunHost.h"
 #include "GrowOptions.h"
 #include "Subcommands.h"
 #include "UsageError.h"
@@ -9,6 +10,7 @@
 #include "model/embryos.h"
 #include "runs/AncestorSearch.h"
 #include "runs/OutputFolders.h"
+#include "runs/growthRun.h"
 
 #include <filesystem>
 #include <iostream>
@@ -60,34 +62,28 @@ std::unique_ptr<embryos> loadAncestor(const GrowOptions& options, int seed)
     return embryo;
 }
 
-bool allZero(const std::array<int, 6>& cycles)
-{
-    for (int c : cycles)
-        if (c != 0)
-            return false;
-    return true;
-}
-
 int grow(const GrowOptions& options)
 {
     const int seed = options.randomSeed ? randomSeedFromClock() : options.seed;
-    const std::string folder = embryosFolderFor(options);
-    std::unique_ptr<embryos> embryo = loadAncestor(options, seed);
-    if (!allZero(options.cycles))
-        throw TextError("growing with cycle counts other than 0,0,0,0,0,0 is not yet available");
+    GrowthSettings settings;
+    settings.ancestorChoice = options.ancestor.empty() ? 1 : 0;
+    settings.ancestorPath = options.ancestor;
+    settings.baseFolder = programFolder();
+    settings.embryosFolder = embryosFolderFor(options);
+    settings.thresholdCycles = options.cycles[0];
+    settings.interactionCycles = options.cycles[1];
+    settings.hydroPcdCycles = options.cycles[2];
+    settings.hydroInteractionPcdCycles = options.cycles[3];
+    settings.shrinkagePcdCycles = options.cycles[4];
+    settings.shrinkageInteractionPcdCycles = options.cycles[5];
 
-    embryos& e = *embryo;
-    e.thresholdCycles = options.cycles[0];
-    e.interactionCycles = options.cycles[1];
-    e.hydroPcdCycles = options.cycles[2];
-    e.hydroInteractionPcdCycles = options.cycles[3];
-    e.shrinkagePcdCycles = options.cycles[4];
-    e.shrinkageInteractionPcdCycles = options.cycles[5];
-    e.lifetime1 = e.lifetime2 = e.lifetime3 = 0;
-    e.recomputeNormals();
-    const std::string path = folder + "/embryo." + std::to_string(seed) + ".obj";
-    e.write(path);
-    std::cout << path << "\n";
+    CliRunHost host(options.quiet, options.tracePath);
+    std::unique_ptr<embryos> embryo = loadAncestor(options, seed);
+    settings.growthReady = 1;
+    // The run shows its own error through the host.
+    if (growthRun(settings, embryo, host) != RunOutcome::written)
+        return 1;
+    std::cout << grownEmbryoPath(settings, seed) << "\n";
     return 0;
 }
 } // namespace

@@ -10,7 +10,7 @@ struct GrowOptions {
     int seed = 0;
     // Threshold, interaction, hydro PCD, hydro interaction PCD, shrinkage PCD and shrinkage
     // interaction PCD cycles.
-    std::array<int, 6> cycles{3, 2, 1, 1, 2, 2};
+    std::array<int, 6> cycles{12, 6, 3, 3, 4, 4};
     // Empty: the built-in ancestor found below the program's folder.
     std::string ancestor;
     // Empty: the program's embryos/ and movies/ folders.
