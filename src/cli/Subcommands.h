@@ -7,3 +7,4 @@
 
 int growCommand(const std::vector<std::string>& args);
 int infoCommand(const std::vector<std::string>& args);
+int renderCommand(const std::vector<std::string>& args);

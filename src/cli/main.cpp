@@ -12,6 +12,7 @@ const char* const usage =
     "Commands:\n"
     "  grow    grow an embryo and write embryo.<seed>.obj\n"
     "  info    print the growth record and size of an embryo file\n"
+    "  render  save a picture of an embryo file as an image\n"
     "\n"
     "Run 'kelmora-cli COMMAND --help' for the options of a command.\n";
 } // namespace
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     const std::map<std::string, Command> commands = {
         {"grow", growCommand},
         {"info", infoCommand},
+        {"render", renderCommand},
     };
 
     if (argc < 2) {

@@ -1,0 +1,109 @@
+// kelmora-cli render: saves the picture an opened embryo file shows in its view as an image.
+#include "Arguments.h"
+#include "Subcommands.h"
+#include "UsageError.h"
+
+#include "model/TextError.h"
+#include "model/embryos.h"
+#include "render/ImageSave.h"
+#include "render/scene/DocumentScene.h"
+#include "render/scene/HeadlessView.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <iostream>
+
+namespace {
+const char* const renderUsage =
+    "Usage: kelmora-cli render FILE.obj [--size N] -o IMAGE\n"
+    "Renders the embryo as its view shows an opened file, grey on black, into a square image\n"
+    "of N pixels (128 to 2500, default 512). The extension of IMAGE chooses the format:\n";
+
+void printUsage(std::ostream& out)
+{
+    out << renderUsage << "  " << imageSaveFilter() << "\n";
+}
+
+struct RenderOptions {
+    std::string embryoPath;
+    std::string imagePath;
+    int size = defaultImageSize;
+};
+
+// False when --help was asked for; raises UsageError for anything it cannot take.
+bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& options)
+{
+    Arguments in(args);
+    while (!in.done()) {
+        const std::string arg = in.next();
+        if (arg == "--help" || arg == "-h")
+            return false;
+        if (arg == "--size")
+            options.size = static_cast<int>(parseInteger(in.value(arg), arg, minimumImageSize, maximumImageSize));
+        else if (arg == "-o" || arg == "--output")
+            options.imagePath = in.value(arg);
+        else if (!arg.empty() && arg[0] == '-')
+            throw UsageError("unknown option " + arg);
+        else if (!options.embryoPath.empty())
+            throw UsageError("render takes one embryo file");
+        else
+            options.embryoPath = arg;
+    }
+    if (options.embryoPath.empty())
+        throw UsageError("render needs an embryo file");
+    if (options.imagePath.empty())
+        throw UsageError("render needs -o IMAGE");
+    return true;
+}
+
+void render(const RenderOptions& options)
+{
+    // Opening a document accepts only names ending in "obj".
+    const std::string& path = options.embryoPath;
+    if (path.size() < 3 || path.compare(path.size() - 3, 3, "obj") != 0)
+        throw TextError("wrong file type");
+
+    SoDB::init();
+    auto* root = new SoSeparator;
+    HeadlessView view(root); // holds the root until the picture is saved
+    SceneNodes nodes;
+    setUpViewingScene(*root, nodes);
+    embryos shown;
+    shown.readForDisplay(path);
+    shown.buildShapeNode(0);
+    root->addChild(shown.shapeRoot);
+
+    const SbViewportRegion viewport(static_cast<short>(options.size), static_cast<short>(options.size));
+    try {
+        saveSceneImage(view.prepare(viewport), options.size, options.imagePath);
+    } catch (const TextError& error) {
+        throw TextError("cannot save " + options.imagePath + ": " + error.what());
+    }
+}
+} // namespace
+
+int renderCommand(const std::vector<std::string>& args)
+{
+    RenderOptions options;
+    try {
+        if (!parseRenderOptions(args, options)) {
+            printUsage(std::cout);
+            return 0;
+        }
+    } catch (const UsageError& error) {
+        std::cerr << "kelmora-cli render: " << error.what() << "\n";
+        printUsage(std::cerr);
+        return 2;
+    }
+
+    try {
+        render(options);
+    } catch (const TextError& error) {
+        std::cerr << "kelmora-cli render: " << error.what() << "\n";
+        return 1;
+    }
+    std::cout << options.imagePath << "\n";
+    return 0;
+}
