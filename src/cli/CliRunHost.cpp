@@ -1,5 +1,7 @@
 #include "CliRunHost.h"
 
+#include "GrowthMovie.h"
+
 #include "model/TextError.h"
 #include "runs/FrameTrace.h"
 
@@ -20,6 +22,8 @@ CliRunHost::CliRunHost(bool quiet, const std::string& tracePath)
 
 void CliRunHost::captureFrame(embryos& embryo)
 {
+    if (movie_)
+        movie_->captureFrame(embryo);
     if (!trace_.is_open())
         return;
     trace_ << traceLine(++frame_, embryo);

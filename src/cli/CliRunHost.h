@@ -7,11 +7,16 @@
 #include <fstream>
 #include <string>
 
+class GrowthMovie;
+
 class CliRunHost : public RunHost {
 public:
     // Progress goes to stderr only when it is a terminal and quiet is false. A non-empty
     // tracePath gets one line per frame capture; raises TextError when it cannot be created.
     CliRunHost(bool quiet, const std::string& tracePath);
+
+    // Every capture also records a frame of movie, when one is set (not owned).
+    void setMovie(GrowthMovie* movie) { movie_ = movie; }
 
     void captureFrame(embryos& embryo) override;
     void progressCreate(const std::string& text) override;
@@ -30,5 +35,6 @@ private:
     std::string tracePath_;
     std::ofstream trace_;
     int frame_ = 0;
+    GrowthMovie* movie_ = nullptr;
     std::chrono::steady_clock::time_point start_;
 };

@@ -1,6 +1,7 @@
 // kelmora-cli grow: grows one embryo headless and writes its file.
 #include "CliRunHost.h"
 #include "GrowOptions.h"
+#include "GrowthMovie.h"
 #include "Subcommands.h"
 #include "UsageError.h"
 
@@ -44,6 +45,12 @@ std::string embryosFolderFor(const GrowOptions& options)
     return folders.embryos;
 }
 
+// Movies go beside the embryo file with --out, otherwise into the program's movies/ folder.
+std::string moviesFolderFor(const GrowOptions& options)
+{
+    return options.outDir.empty() ? prepareOutputFolders(programFolder()).movies : options.outDir;
+}
+
 std::unique_ptr<embryos> loadAncestor(const GrowOptions& options, int seed)
 {
     auto embryo = std::make_unique<embryos>();
@@ -78,12 +85,21 @@ int grow(const GrowOptions& options)
     settings.shrinkageInteractionPcdCycles = options.cycles[5];
 
     CliRunHost host(options.quiet, options.tracePath);
+    // Opened before the run; a movie left unfinished when the run fails is removed.
+    std::unique_ptr<GrowthMovie> movie;
+    if (options.movie)
+        movie = std::make_unique<GrowthMovie>(options, moviesFolderFor(options), seed);
+    host.setMovie(movie.get());
     std::unique_ptr<embryos> embryo = loadAncestor(options, seed);
+    if (movie)
+        movie->showShape(*embryo);
     settings.growthReady = 1;
     // The run shows its own error through the host.
     if (growthRun(settings, embryo, host) != RunOutcome::written)
         return 1;
     std::cout << grownEmbryoPath(settings, seed) << "\n";
+    if (movie)
+        std::cout << movie->finish() << "\n";
     return 0;
 }
 } // namespace

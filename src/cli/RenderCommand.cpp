@@ -23,7 +23,11 @@ const char* const renderUsage =
 
 void printUsage(std::ostream& out)
 {
-    out << renderUsage << "  " << imageSaveFilter() << "\n";
+    out << renderUsage << " ";
+    for (const ImageFormat& format : imageSaveFormats())
+        for (const std::string& extension : format.extensions)
+            out << " ." << extension;
+    out << "\n";
 }
 
 struct RenderOptions {

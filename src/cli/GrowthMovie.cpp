@@ -1,0 +1,70 @@
+#include "GrowthMovie.h"
+
+#include "GrowOptions.h"
+
+#include "model/TextError.h"
+
+namespace {
+// A movie frame when the command line names no size: a common window size, multiples of 4.
+constexpr int defaultFrameWidth = 640;
+constexpr int defaultFrameHeight = 480;
+} // namespace
+
+// Answers the writer's question for compression options with the command line's choice.
+class GrowthMovie::Chooser : public CompressionChooser {
+public:
+    explicit Chooser(const CompressionOptions& options) : options_(options) {}
+    bool chooseCompression(CompressionOptions& options) override
+    {
+        options = options_;
+        return true;
+    }
+
+private:
+    CompressionOptions options_;
+};
+
+namespace {
+CompressionOptions compressionFor(const GrowOptions& options)
+{
+    CompressionOptions compression;
+    if (!movieCodecFromName(options.codec, compression.codec))
+        throw TextError("unknown codec " + options.codec);
+    compression.quality = options.quality < 0 ? 0 : options.quality;
+    return compression;
+}
+} // namespace
+
+GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, int seed)
+    : chooser_(std::make_unique<Chooser>(compressionFor(options))), capture_(writer_)
+{
+    const bool sized = options.frameWidth > 0 && options.frameHeight > 0;
+    writer_.setFrameFormat(sized ? options.frameWidth : defaultFrameWidth,
+                           sized ? options.frameHeight : defaultFrameHeight);
+    writer_.frameRate = 30;
+    writer_.fileName = folder + "/embryo." + std::to_string(seed);
+    writer_.appendExtension();
+    writer_.setCompressionChooser(chooser_.get());
+    if (writer_.open(0) != 0)
+        throw TextError(writer_.lastError);
+}
+
+GrowthMovie::~GrowthMovie() = default;
+
+void GrowthMovie::showShape(embryos& embryo)
+{
+    capture_.showShape(embryo);
+}
+
+void GrowthMovie::captureFrame(embryos& embryo)
+{
+    if (!capture_.captureFrame(embryo, 1))
+        throw TextError(capture_.lastError());
+}
+
+std::string GrowthMovie::finish()
+{
+    if (writer_.close() != 0)
+        throw TextError(writer_.lastError);
+    return writer_.fileName;
+}
