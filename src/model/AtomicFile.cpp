@@ -10,12 +10,13 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
 std::string temporaryNameFor(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
+
+namespace {
 
 [[noreturn]] void failWrite(const std::string& path, int error)
 {

@@ -4,5 +4,8 @@
 
 #include <string>
 
+// A name beside path, unique in this process, for a file that takes path's name once complete.
+std::string temporaryNameFor(const std::string& path);
+
 // Raises TextError naming the path and the system's reason when the file cannot be written.
 void writeFileAtomically(const std::string& path, const std::string& content);

@@ -1,20 +1,11 @@
 #include "render/MovieWriter.h"
 
+#include "model/AtomicFile.h"
 #include "render/AviEncoder.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
-
-namespace {
-std::string temporaryNameFor(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
-} // namespace
 
 MovieWriter::MovieWriter() = default;
 
