@@ -40,6 +40,7 @@ int CDelayMessageBox2::show(int seconds, const QString& text)
     button->setEnabled(false);
 
     QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(tickMilliseconds_);
     connect(&timer, &QTimer::timeout, &box, [&] {
         if (remainingSeconds > 0) {

@@ -67,6 +67,11 @@ QWidget* ExaminerViewer::glWidget() const
     return viewer_->getGLWidget();
 }
 
+SoCamera* ExaminerViewer::camera() const
+{
+    return viewer_->getCamera();
+}
+
 void ExaminerViewer::setAnimationEnabled(bool enabled)
 {
     viewer_->setAnimationEnabled(enabled);

@@ -3,6 +3,7 @@
 #pragma once
 
 class QWidget;
+class SoCamera;
 class SoNode;
 class SoQtExaminerViewer;
 
@@ -28,6 +29,8 @@ public:
     // while, so this redraws a few times over the next half second (cheap for one view).
     void redrawOnceMapped();
     QWidget* glWidget() const;
+    // The camera the viewer moves: the first one in the shown root.
+    SoCamera* camera() const;
     void setAnimationEnabled(bool enabled);
 
 private:

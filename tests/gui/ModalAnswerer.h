@@ -1,0 +1,36 @@
+// Answers the modal dialogs a command opens while the command waits for them: each message box
+// is logged (caption and text) and confirmed; other dialogs get the queued answers in order.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+class QWidget;
+
+class ModalAnswerer : public QObject {
+    Q_OBJECT
+public:
+    struct Message {
+        QString caption;
+        QString text;
+    };
+    using Answer = std::function<void(QWidget* dialog)>;
+
+    ModalAnswerer();
+
+    void queue(const Answer& answer) { answers_.push_back(answer); }
+    const QVector<Message>& messages() const { return messages_; }
+    QStringList texts() const;
+    bool allAnswered() const { return answers_.isEmpty(); }
+
+private:
+    void poll();
+
+    QTimer timer_;
+    QVector<Answer> answers_;
+    QVector<Message> messages_;
+};
