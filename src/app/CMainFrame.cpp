@@ -145,14 +145,23 @@ CChildFrame* CMainFrame::addChildFrame(View* view)
     return frame;
 }
 
-void CMainFrame::activateDocument(Document* document)
+QList<CChildFrame*> CMainFrame::framesOf(Document* document) const
 {
-    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+    QList<CChildFrame*> frames;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
         auto* frame = qobject_cast<CChildFrame*>(window);
         if (frame && frame->view()->document() == document) {
-            mdiArea_->setActiveSubWindow(frame);
-            return;
+            frames << frame;
         }
+    }
+    return frames;
+}
+
+void CMainFrame::activateDocument(Document* document)
+{
+    const QList<CChildFrame*> frames = framesOf(document);
+    if (!frames.isEmpty()) {
+        mdiArea_->setActiveSubWindow(frames.first());
     }
 }
 
@@ -314,11 +323,8 @@ void CMainFrame::execute(int command)
 void CMainFrame::closeDocument(Document* document)
 {
     // Documents are never modified: closing asks nothing.
-    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
-        auto* frame = qobject_cast<CChildFrame*>(window);
-        if (frame && frame->view()->document() == document) {
-            frame->close();
-        }
+    for (CChildFrame* frame : framesOf(document)) {
+        frame->close();
     }
 }
 

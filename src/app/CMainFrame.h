@@ -53,6 +53,7 @@ private:
     void fillMenu(QMenu* menu, const std::vector<MenuNode>& items);
     void updateRecentFiles();
     void updateTitles();
+    QList<CChildFrame*> framesOf(Document* document) const;
     void closeDocument(Document* document);
     void arrangeIcons();
 
