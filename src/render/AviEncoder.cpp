@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 struct EncoderChoice {
@@ -56,6 +57,7 @@ public:
     ~Streams()
     {
         sws_freeContext(scaler);
+        av_frame_free(&source);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -86,6 +88,8 @@ public:
     AVStream* stream = nullptr;
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
+    // The caller's rows, upright, in a buffer padded the way swscale's vector code wants it.
+    AVFrame* source = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     bool raw = false;
@@ -180,6 +184,15 @@ int AviEncoder::openCompressor(const CompressionOptions& options)
     result = av_frame_get_buffer(s.frame, 0);
     if (result < 0)
         return result;
+    s.source = av_frame_alloc();
+    if (!s.source)
+        return AVERROR(ENOMEM);
+    s.source->format = AV_PIX_FMT_BGR24;
+    s.source->width = s.width;
+    s.source->height = s.height;
+    result = av_frame_get_buffer(s.source, 0);
+    if (result < 0)
+        return result;
     s.scaler = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR24, s.width, s.height, choice.pixelFormat,
                               SWS_BICUBIC, nullptr, nullptr, nullptr);
     return s.scaler ? 0 : AVERROR(ENOMEM);
@@ -208,10 +221,11 @@ int AviEncoder::writeFrame(const unsigned char* bottomUpBgr)
         const int result = av_frame_make_writable(s.frame);
         if (result < 0)
             return result;
-        // Starting at the last row with a negative stride turns the picture upright.
-        const uint8_t* source[1] = {bottomUpBgr + static_cast<std::size_t>(rowBytes) * (s.height - 1)};
-        const int sourceStride[1] = {-rowBytes};
-        sws_scale(s.scaler, source, sourceStride, 0, s.height, s.frame->data, s.frame->linesize);
+        // Copying from the last row up turns the picture upright.
+        for (int y = 0; y < s.height; ++y)
+            std::memcpy(s.source->data[0] + static_cast<std::size_t>(s.source->linesize[0]) * y,
+                        bottomUpBgr + static_cast<std::size_t>(rowBytes) * (s.height - 1 - y), rowBytes);
+        sws_scale(s.scaler, s.source->data, s.source->linesize, 0, s.height, s.frame->data, s.frame->linesize);
     }
     s.frame->pts = s.nextPts++;
     return s.encode(s.frame);

@@ -12,11 +12,14 @@ void keepFrame(AviStreamInfo& info, const AVFrame* frame)
     SwsContext* toRgb = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                        frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
                                        nullptr);
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(frame->width) * frame->height * 3);
+    const std::size_t size = static_cast<std::size_t>(frame->width) * frame->height * 3;
+    // swscale's vector code may write a little past the last pixel.
+    std::vector<unsigned char> rgb(size + 64);
     uint8_t* destination[1] = {rgb.data()};
     const int stride[1] = {3 * frame->width};
     sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, destination, stride);
     sws_freeContext(toRgb);
+    rgb.resize(size);
     info.frames.push_back(std::move(rgb));
 }
 } // namespace
