@@ -114,6 +114,9 @@ std::string withFilterExtension(const std::string& path, int filterPosition)
 
 void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int size)
 {
+    if (size < 1 || bottomUpRgb.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3)
+        throw TextError("The rendering holds no picture of " + std::to_string(size) + " x " + std::to_string(size) +
+                        " pixels.");
     const QImage image = uprightImage(bottomUpRgb, size);
     const QString fileName = QString::fromStdString(path);
     const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();

@@ -192,6 +192,10 @@ void OffscreenRenderer::setBackgroundColor(float red, float green, float blue)
 bool OffscreenRenderer::render(SoNode* scene)
 {
     buffer_.clear();
+    if (!scene) {
+        lastError_ = "Offscreen rendering failed: there is no scene to render.";
+        return false;
+    }
     if (width_ < 1 || height_ < 1) {
         lastError_ = "Offscreen rendering failed: the picture has no pixels.";
         return false;

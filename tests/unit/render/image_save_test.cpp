@@ -127,6 +127,7 @@ TEST(ImageSaveFailures, FailuresCarryTheReasonAndLeaveNoFile)
             EXPECT_FALSE(std::string(error.what()).empty());
         }
     }
+    EXPECT_THROW(saveRendering(dir.filePath("short.png").toStdString(), rendering, 129), TextError);
     EXPECT_TRUE(filesIn(dir).empty());
 }
 
