@@ -13,6 +13,7 @@
 #include "platform/ViewPrinter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMdiArea>
@@ -316,6 +317,10 @@ void CMainFrame::execute(int command)
             app->OnOpenRecentFile(command - fileMruFirst);
         }
         break;
+    }
+    // Without a window manager nothing hands the focus back once a command's dialogs close.
+    if (!QApplication::activeWindow() && isVisible()) {
+        activateWindow();
     }
     updateCommandUI();
 }
