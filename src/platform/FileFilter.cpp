@@ -10,7 +10,7 @@ QStringList FileFilter::toQt(const QString& windowsFilter)
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         QString description = fields[i];
         const QString patterns = fields[i + 1].trimmed();
-        if (description.isEmpty() && patterns.isEmpty()) {
+        if (description.isEmpty()) {
             break;
         }
         // Qt reads the patterns from the description's trailing parentheses, separated by blanks;

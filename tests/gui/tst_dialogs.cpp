@@ -3,6 +3,7 @@
 #include "app/CProgressBar.h"
 #include "dialogs/CDelayMessageBox2.h"
 #include "dialogs/CImageSize.h"
+#include "platform/FileFilter.h"
 #include "platform/FrameStatusBar.h"
 
 #include <QLineEdit>
@@ -20,6 +21,7 @@ private slots:
     void imageSizeBounds_data();
     void imageSizeBounds();
     void imageSizeOpensWithItsValue();
+    void fileFiltersInQtForm();
 
     void delayBoxCountsDownAndCloses();
     void delayBoxSwallowsKeysWhileCounting();
@@ -103,6 +105,13 @@ void DialogsTest::imageSizeOpensWithItsValue()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(shown, QStringLiteral("0"));
+}
+
+void DialogsTest::fileFiltersInQtForm()
+{
+    QCOMPARE(FileFilter::toQt(QStringLiteral("Embryo Files(*.obj)|*.obj||")), QStringList{"Embryo Files(*.obj)"});
+    QCOMPARE(FileFilter::toQt(QStringLiteral("BMP (*.bmp;*.dib)|*.bmp;*.dib|JPEG|*.jpg||ignored|*.x|")),
+             (QStringList{"BMP (*.bmp *.dib)", "JPEG(*.jpg)"}));
 }
 
 // --- CDelayMessageBox2 ---
