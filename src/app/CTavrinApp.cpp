@@ -28,7 +28,6 @@ CTavrinApp::CTavrinApp()
 
 CTavrinApp::~CTavrinApp()
 {
-    mainFrame_.reset();
     theApp = nullptr;
 }
 
