@@ -1,8 +1,10 @@
 // Selection of the repulsion kernel used by the force steps.
 #include "growth/RepulsionKernel.h"
 
+#include "growth/FastRepulsion.h"
+
 namespace {
-RepulsionKernel currentKernel = referenceRepulsion;
+RepulsionKernel currentKernel = defaultRepulsionKernel();
 }
 
 RepulsionKernel repulsionKernel()

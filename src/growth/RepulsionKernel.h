@@ -25,6 +25,6 @@ using RepulsionKernel = float (*)(const RepulsionInput& input, CVector* push, fl
 // The literal O(n^2) loop that every faster kernel is checked against.
 float referenceRepulsion(const RepulsionInput& input, CVector* push, float minDist);
 
-// The kernel the force steps use; the reference kernel until another is set.
+// The kernel the force steps use; defaultRepulsionKernel() until another is set.
 RepulsionKernel repulsionKernel();
 void setRepulsionKernel(RepulsionKernel kernel);

@@ -1,0 +1,18 @@
+// The worker threads of the force kernels. They only ever run inside a kernel call: the caller
+// waits until every worker is done, so everything around the kernels stays single-threaded.
+#pragma once
+
+#include <functional>
+
+class ForceThreads {
+public:
+    // Threads a kernel uses: set by setCount, else KELMORA_THREADS, else every core the
+    // process may run on.
+    static int count();
+    // 0 returns to the default.
+    static void setCount(int threads);
+
+    // Runs task(worker) for worker 0 .. workers-1 at the same time, worker 0 on the calling
+    // thread, and returns when all have finished.
+    static void run(int workers, const std::function<void(int)>& task);
+};

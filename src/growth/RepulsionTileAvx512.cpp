@@ -1,0 +1,33 @@
+// The repulsion tile on 512-bit lanes (eight doubles), for processors with AVX-512.
+#include "growth/RepulsionTileData.h"
+
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+#include "growth/RepulsionTiles.h"
+
+namespace {
+struct Avx512Lanes {
+    static constexpr int count = 8;
+    typedef double vd __attribute__((vector_size(64)));
+    typedef float vf __attribute__((vector_size(32)));
+    typedef float vf2 __attribute__((vector_size(64)));
+    typedef long long vm __attribute__((vector_size(64)));
+
+    static vf2 sqrt(vf2 a) { return reinterpret_cast<vf2>(_mm512_maskz_sqrt_ps(0xFFFF, reinterpret_cast<__m512>(a))); }
+    static bool any(vm m)
+    {
+        const __m512i bits = reinterpret_cast<__m512i>(m);
+        return _mm512_test_epi64_mask(bits, bits) != 0;
+    }
+};
+} // namespace
+
+template class RepulsionTiles<Avx512Lanes>;
+#pragma GCC pop_options
+
+RepulsionTileKernel avx512RepulsionTile()
+{
+    return &RepulsionTiles<Avx512Lanes>::tile;
+}

@@ -1,0 +1,34 @@
+// The cells of one fast repulsion pass laid out for vector lanes, and what one tile reports.
+#pragma once
+
+// Structure of arrays over the cells 0 .. paddedCount-1; padding cells have NaN positions, so
+// they are never within the radius of anything. Parents and indices are held as doubles so that
+// their comparisons give masks as wide as the double-precision lanes.
+struct RepulsionTileData {
+    const double* x = nullptr;
+    const double* y = nullptr;
+    const double* z = nullptr;
+    const double* parent1 = nullptr;
+    const double* parent2 = nullptr;
+    // All bits set where the cell takes part, zero elsewhere.
+    const long long* takesPart = nullptr;
+    // Running repulsion sum of every cell; each tile adds its terms in ascending partner order.
+    double* sumX = nullptr;
+    double* sumY = nullptr;
+    double* sumZ = nullptr;
+    int cellCount = 0;
+    // Cells per row or column block; a multiple of every lane count.
+    int blockSize = 0;
+    double radiusSquared = 0.0;
+    double kk = 0.0;
+};
+
+// Adds the pair terms of row block `rowBlock` with column block `columnBlock` (not smaller):
+// each term goes to the row cell and, negated, to the column cell. Lowers minDist (a double
+// holding a float) to the smallest distance of a counted pair.
+using RepulsionTileKernel = void (*)(const RepulsionTileData& data, int rowBlock, int columnBlock,
+                                     double& minDist);
+
+RepulsionTileKernel sse2RepulsionTile();
+RepulsionTileKernel avx2RepulsionTile();
+RepulsionTileKernel avx512RepulsionTile();

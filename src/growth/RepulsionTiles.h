@@ -1,0 +1,203 @@
+// The fast repulsion tile, written once over a set of vector lanes. Each instruction-set file
+// includes it under its own target and instantiates it with its own lanes; nothing here may
+// pull in library code, which would then be compiled for that target and shared.
+//
+// Exactness: every lane belongs to one cell and adds that cell's terms in ascending partner
+// order. A pair term e / w is computed once: the row cell adds it, the column cell subtracts it,
+// which is the term of the reversed pair bit for bit: subtracting is adding the negation; a zero
+// component adds nothing either way, because a sum that starts at +0 never becomes -0; and the
+// infinite and NaN terms of (nearly) coincident cells come out the same (x - NaN keeps the NaN,
+// which is the processor's one default NaN in both orders).
+// The square root is taken in single precision: rounding the double-precision root of a float
+// to float gives the same float, since double carries more than twice float's precision.
+#pragma once
+
+#include "growth/RepulsionTileData.h"
+
+template <class Lanes>
+class RepulsionTiles {
+public:
+    static void tile(const RepulsionTileData& s, int rowBlock, int columnBlock, double& minDist)
+    {
+        const int rowBegin = rowBlock * s.blockSize;
+        const int columnBegin = columnBlock * s.blockSize;
+        const int rowEnd = smaller(rowBegin + s.blockSize, s.cellCount);
+        const int columnEnd = smaller(columnBegin + s.blockSize, s.cellCount);
+        vd lanesMinDist = splat(minDist);
+        for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
+            Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
+            int j0 = columnBegin;
+            if (rowBlock == columnBlock) {
+                cellGroup<true>(s, i0, i0, row, lanesMinDist);
+                j0 = i0 + L;
+            }
+            for (; j0 < columnEnd; j0 += L)
+                cellGroup<false>(s, i0, j0, row, lanesMinDist);
+            store(s.sumX + i0, row.x);
+            store(s.sumY + i0, row.y);
+            store(s.sumZ + i0, row.z);
+        }
+        for (int c = 0; c < L; ++c) {
+            if (lanesMinDist[c] < minDist)
+                minDist = lanesMinDist[c];
+        }
+    }
+
+private:
+    static constexpr int L = Lanes::count;
+    using vd = typename Lanes::vd;
+    using vf = typename Lanes::vf;
+    using vf2 = typename Lanes::vf2;
+    using vm = typename Lanes::vm;
+
+    struct Row {
+        vd x, y, z;
+    };
+
+    [[gnu::always_inline]] static int smaller(int a, int b) { return a < b ? a : b; }
+    [[gnu::always_inline]] static vd splat(double a) { return vd{} + a; }
+    [[gnu::always_inline]] static vm splatMask(long long a) { return vm{} + a; }
+    [[gnu::always_inline]] static vd load(const double* p)
+    {
+        vd v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static vm loadMask(const long long* p)
+    {
+        vm v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static void store(double* p, vd v) { __builtin_memcpy(p, &v, sizeof v); }
+    [[gnu::always_inline]] static vd laneIndex()
+    {
+        vd v{};
+        for (int c = 0; c < L; ++c)
+            v[c] = c;
+        return v;
+    }
+
+    // Square roots of two rows at once, on a float vector twice as wide.
+    [[gnu::always_inline]] static void squareRoots(vf& a, vf& b)
+    {
+        vf2 both;
+        __builtin_memcpy(&both, &a, sizeof a);
+        __builtin_memcpy(reinterpret_cast<char*>(&both) + sizeof a, &b, sizeof b);
+        both = Lanes::sqrt(both);
+        __builtin_memcpy(&a, &both, sizeof a);
+        __builtin_memcpy(&b, reinterpret_cast<const char*>(&both) + sizeof a, sizeof b);
+    }
+
+    // Transposition of an L x L block of rows by swapping off-diagonal blocks of width h.
+    template <int h>
+    [[gnu::always_inline]] static vm lowPick()
+    {
+        vm m{};
+        for (int c = 0; c < L; ++c)
+            m[c] = (c & h) ? L + (c ^ h) : c;
+        return m;
+    }
+    template <int h>
+    [[gnu::always_inline]] static vm highPick()
+    {
+        vm m{};
+        for (int c = 0; c < L; ++c)
+            m[c] = (c & h) ? L + c : (c ^ h);
+        return m;
+    }
+    template <int h>
+    [[gnu::always_inline]] static void transpose(vd* a)
+    {
+        for (int r = 0; r < L; ++r) {
+            if (r & h)
+                continue;
+            const vd lo = a[r];
+            const vd hi = a[r | h];
+            a[r] = __builtin_shuffle(lo, hi, lowPick<h>());
+            a[r | h] = __builtin_shuffle(lo, hi, highPick<h>());
+        }
+        if constexpr (2 * h < L)
+            transpose<2 * h>(a);
+    }
+
+    // The L x L pairs of cells i0 .. i0+L-1 (rows, summed in `row`) with j0 .. j0+L-1 (columns,
+    // summed in memory). On the diagonal the two groups are the same cells and only pairs with
+    // the column after the row count; the columns' sums then are the row sums themselves.
+    template <bool diagonal>
+    [[gnu::always_inline]] static void cellGroup(const RepulsionTileData& s, int i0, int j0, Row& row, vd& minDist)
+    {
+        const vd xj = load(s.x + j0);
+        const vd yj = load(s.y + j0);
+        const vd zj = load(s.z + j0);
+        const vd parent1j = load(s.parent1 + j0);
+        const vd parent2j = load(s.parent2 + j0);
+        const vm partj = loadMask(s.takesPart + j0);
+        const vd j = laneIndex() + static_cast<double>(j0);
+        Row column = diagonal ? row : Row{load(s.sumX + j0), load(s.sumY + j0), load(s.sumZ + j0)};
+        // Row terms for the transposition; -0.0 where a pair does not count, the one value whose
+        // addition leaves every sum exactly as it was.
+        vd tx[L], ty[L], tz[L];
+        bool anyPair = false;
+        for (int r = 0; r < L; r += 2) {
+            vd ex[2], ey[2], ez[2], d2[2];
+            vf d2f[2];
+            vm inRadius[2];
+            for (int q = 0; q < 2; ++q) {
+                const int i = i0 + r + q;
+                ex[q] = splat(s.x[i]) - xj;
+                ey[q] = splat(s.y[i]) - yj;
+                ez[q] = splat(s.z[i]) - zj;
+                d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
+                d2[q] = __builtin_convertvector(d2f[q], vd);
+                inRadius[q] = d2[q] < s.radiusSquared;
+                if (diagonal)
+                    inRadius[q] &= j > static_cast<double>(i);
+            }
+            if (!Lanes::any(inRadius[0] | inRadius[1])) {
+                for (int q = 0; q < 2; ++q)
+                    tx[r + q] = ty[r + q] = tz[r + q] = splat(-0.0);
+                continue;
+            }
+            anyPair = true;
+            vf df[2] = {d2f[0], d2f[1]};
+            squareRoots(df[0], df[1]);
+            for (int q = 0; q < 2; ++q) {
+                const int i = i0 + r + q;
+                const vd d = __builtin_convertvector(df[q], vd);
+                const vd w = __builtin_convertvector(__builtin_convertvector(d * d2[q] * s.kk, vf), vd);
+                const vd termX = ex[q] / w;
+                const vd termY = ey[q] / w;
+                const vd termZ = ez[q] / w;
+                // A cell is not pushed by the dependent cells sitting on its own edges.
+                const vm rowCounts = inRadius[q] & splatMask(s.takesPart[i]) & ~(parent1j == static_cast<double>(i)) &
+                                     ~(parent2j == static_cast<double>(i));
+                const vm columnCounts = inRadius[q] & partj & ~(splat(s.parent1[i]) == j) & ~(splat(s.parent2[i]) == j);
+                minDist = ((rowCounts | columnCounts) & (d < minDist)) ? d : minDist;
+                column.x = columnCounts ? column.x - termX : column.x;
+                column.y = columnCounts ? column.y - termY : column.y;
+                column.z = columnCounts ? column.z - termZ : column.z;
+                tx[r + q] = rowCounts ? termX : splat(-0.0);
+                ty[r + q] = rowCounts ? termY : splat(-0.0);
+                tz[r + q] = rowCounts ? termZ : splat(-0.0);
+            }
+        }
+        if (!anyPair)
+            return;
+        if (diagonal) {
+            row = column;
+        } else {
+            store(s.sumX + j0, column.x);
+            store(s.sumY + j0, column.y);
+            store(s.sumZ + j0, column.z);
+        }
+        transpose<1>(tx);
+        transpose<1>(ty);
+        transpose<1>(tz);
+        for (int k = 0; k < L; ++k) {
+            row.x = row.x + tx[k];
+            row.y = row.y + ty[k];
+            row.z = row.z + tz[k];
+        }
+    }
+};

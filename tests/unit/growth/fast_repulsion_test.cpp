@@ -1,0 +1,331 @@
+// The fast repulsion kernel against the literal one: every lane width the processor has, one and
+// several threads, on random clouds, grown embryos and nearly coincident cells; and whole force
+// steps of every kind with either kernel. Everything must agree to the bit.
+#include "growth/CellFixture.h"
+#include "growth/FastRepulsion.h"
+#include "growth/ForceThreads.h"
+#include "growth/RepulsionKernel.h"
+#include "model/embryos.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+const RepulsionLanes everyLanes[] = {RepulsionLanes::sse2, RepulsionLanes::avx2, RepulsionLanes::avx512};
+const int threadCounts[] = {1, 3, 16};
+
+const char* lanesName(RepulsionLanes lanes)
+{
+    switch (lanes) {
+    case RepulsionLanes::avx512:
+        return "avx512";
+    case RepulsionLanes::avx2:
+        return "avx2";
+    case RepulsionLanes::sse2:
+        break;
+    }
+    return "sse2";
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Result {
+    std::vector<CVector> push;
+    float minDist;
+};
+
+// A push value no kernel writes, to see that non-taking-part cells are left alone.
+const CVector untouched(-7.0, 11.0, 0.125);
+
+Result runKernel(const RepulsionInput& input, float minDist, const std::function<float(const RepulsionInput&, CVector*, float)>& kernel)
+{
+    Result r{std::vector<CVector>(static_cast<std::size_t>(input.cellCount), untouched), 0.0f};
+    r.minDist = kernel(input, r.push.data(), minDist);
+    return r;
+}
+
+// Compares the fast kernel in every configuration with the reference on one input.
+void expectSameAsReference(const RepulsionInput& input, const std::string& what)
+{
+    const Result expected = runKernel(input, 32000.0f, referenceRepulsion);
+    for (RepulsionLanes lanes : everyLanes) {
+        if (!lanesSupported(lanes))
+            continue;
+        for (int threads : threadCounts) {
+            const Result actual = runKernel(input, 32000.0f, [&](const RepulsionInput& in, CVector* push, float m) {
+                return fastRepulsionWith(in, push, m, lanes, threads);
+            });
+            const std::string where = what + ", " + lanesName(lanes) + ", " + std::to_string(threads) + " threads";
+            EXPECT_TRUE(sameBits(expected.minDist, actual.minDist))
+                << where << ": minDist " << expected.minDist << " vs " << actual.minDist;
+            int mismatches = 0;
+            for (int i = 0; i < input.cellCount && mismatches < 3; ++i) {
+                const CVector& e = expected.push[static_cast<std::size_t>(i)];
+                const CVector& a = actual.push[static_cast<std::size_t>(i)];
+                if (!sameBits(e.x, a.x) || !sameBits(e.y, a.y) || !sameBits(e.z, a.z)) {
+                    ++mismatches;
+                    ADD_FAILURE() << where << ": cell " << i << " push (" << e.x << ", " << e.y << ", " << e.z
+                                  << ") vs (" << a.x << ", " << a.y << ", " << a.z << ")";
+                }
+            }
+        }
+    }
+}
+
+// Cells scattered uniformly in a cube; some made dependent on random parents, close to them.
+std::vector<CVertexStruct> cloud(int count, float extent, double dependentShare, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-extent, extent);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::vector<CVertexStruct> cells(static_cast<std::size_t>(count));
+    for (CVertexStruct& c : cells) {
+        c.x = coordinate(random);
+        c.y = coordinate(random);
+        c.z = coordinate(random);
+    }
+    if (count < 3)
+        return cells;
+    std::uniform_int_distribution<int> anyCell(0, count - 1);
+    for (int i = 0; i < count; ++i) {
+        if (share(random) >= dependentShare)
+            continue;
+        CVertexStruct& c = cells[static_cast<std::size_t>(i)];
+        int a = anyCell(random), b = anyCell(random);
+        while (a == i)
+            a = anyCell(random);
+        while (b == i || b == a)
+            b = anyCell(random);
+        c.parent1 = static_cast<short>(a);
+        c.parent2 = static_cast<short>(b);
+        const CVertexStruct& p = cells[static_cast<std::size_t>(a)];
+        c.x = p.x + 0.01f;
+        c.y = p.y;
+        c.z = p.z - 0.02f;
+    }
+    return cells;
+}
+
+std::vector<unsigned char> someTakePart(int count, double share, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::bernoulli_distribution takes(share);
+    std::vector<unsigned char> part(static_cast<std::size_t>(count));
+    for (unsigned char& p : part)
+        p = takes(random) ? 1 : 0;
+    return part;
+}
+
+RepulsionInput inputOf(const std::vector<CVertexStruct>& cells, float radiusSquared, float kk,
+                       const unsigned char* takesPart = nullptr)
+{
+    RepulsionInput input;
+    input.cells = cells.data();
+    input.cellCount = static_cast<int>(cells.size());
+    input.radiusSquared = radiusSquared;
+    input.kk = kk;
+    input.takesPart = takesPart;
+    return input;
+}
+
+// The icosahedron divided whole `divisions` times and relaxed with the reference kernel, then
+// grown by threshold growth cycles, which leave dependent cells on partly split edges.
+std::unique_ptr<embryos> grownEmbryo(int divisions, int growthCycles, unsigned seed)
+{
+    setRepulsionKernel(referenceRepulsion);
+    auto e = std::make_unique<embryos>();
+    e->seed = static_cast<int>(seed);
+    e->prepareGrowth();
+    e->readDefaultAncestor(std::string(KELMORA_SHIPPED_DATA) + "/indexed_icosa");
+    e->cycleCount = 1;
+    for (int d = 0; d < divisions; ++d) {
+        e->divideAll();
+        for (int s = 0; s < 3; ++s)
+            e->relaxForces();
+    }
+    for (int c = 0; c < growthCycles; ++c) {
+        ++e->cycleCount;
+        e->thresholdGrowth();
+        for (int s = 0; s < 3; ++s)
+            e->relaxForces();
+        for (int d = 0; d < 8; ++d)
+            e->diffuse();
+    }
+    e->recomputeNormals();
+    return e;
+}
+
+std::vector<CVertexStruct> cellsOf(const embryos& e)
+{
+    return std::vector<CVertexStruct>(e.cells.get(), e.cells.get() + e.cellCount);
+}
+} // namespace
+
+TEST(FastRepulsion, MatchesTheReferenceOnRandomClouds)
+{
+    struct Case {
+        int cells;
+        float extent;
+        float radiusSquared;
+        double dependentShare;
+        double takesPartShare;
+    };
+    // Sizes around the lane and block widths; clouds where every pair repels and where few do.
+    const Case cases[] = {
+        {1, 1.0f, 2.0f, 0.0, 1.0},     {2, 0.5f, 2.0f, 0.0, 1.0},      {3, 0.5f, 2.0f, 0.5, 1.0},
+        {7, 0.5f, 2.0f, 0.3, 1.0},     {63, 0.6f, 2.0f, 0.2, 1.0},     {64, 0.6f, 2.0f, 0.2, 1.0},
+        {65, 0.6f, 2.0f, 0.2, 0.5},    {129, 0.7f, 2.0f, 0.1, 1.0},    {700, 0.8f, 2.0f, 0.1, 0.7},
+        {700, 3.0f, 0.25f, 0.1, 1.0},  {1500, 4.0f, 0.0625f, 0.05, 0.6}, {2000, 0.9f, 2.0f, 0.05, 1.0},
+        {300, 2.0f, 2.0f, 0.0, 0.0},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        const std::vector<CVertexStruct> cells = cloud(c.cells, c.extent, c.dependentShare, ++seed);
+        const std::vector<unsigned char> part = someTakePart(c.cells, c.takesPartShare, ++seed);
+        const unsigned char* takesPart = c.takesPartShare < 1.0 ? part.data() : nullptr;
+        expectSameAsReference(inputOf(cells, c.radiusSquared, 2.828427f, takesPart),
+                              "cloud of " + std::to_string(c.cells) + " cells, R2 " + std::to_string(c.radiusSquared));
+    }
+}
+
+TEST(FastRepulsion, MatchesTheReferenceOnGrownEmbryos)
+{
+    struct Case {
+        int divisions;
+        int growthCycles;
+    };
+    for (const Case& c : {Case{1, 0}, Case{1, 4}, Case{2, 6}, Case{3, 3}, Case{4, 2}}) {
+        const auto e = grownEmbryo(c.divisions, c.growthCycles, 7u + static_cast<unsigned>(c.growthCycles));
+        const std::vector<CVertexStruct> cells = cellsOf(*e);
+        int dependents = 0;
+        for (const CVertexStruct& c : cells)
+            dependents += c.isDependent() ? 1 : 0;
+        const float k = static_cast<float>(std::pow(static_cast<double>(e->triangles.size()) / 20.0, 0.75));
+        const float kk = static_cast<float>(static_cast<double>(k) * k);
+        const std::vector<unsigned char> part = someTakePart(e->cellCount, 0.5, 99u);
+        const std::string what = std::to_string(e->cellCount) + "-cell embryo with " + std::to_string(dependents) +
+                                 " dependents";
+        for (float radiusSquared : {2.0f, 0.25f, 0.0625f}) {
+            expectSameAsReference(inputOf(cells, radiusSquared, kk), what + ", R2 " + std::to_string(radiusSquared));
+            expectSameAsReference(inputOf(cells, radiusSquared, kk, part.data()), what + ", half taking part");
+        }
+    }
+}
+
+TEST(FastRepulsion, MatchesTheReferenceOnNearlyCoincidentCells)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> xyz;
+    };
+    const float tiny = 1e-20f;
+    const Case cases[] = {
+        // Distances of one unit in the last place, with zero components in e both ways.
+        {"one ulp apart", {0.5f, 0.25f, 1.0f, std::nextafter(0.5f, 1.0f), 0.25f, 1.0f, 0.5f, 0.25f,
+                           std::nextafter(1.0f, 2.0f)}},
+        // Opposite zeros: +0 - (-0) and -0 - (+0) are zeros of opposite sign.
+        {"signed zeros", {0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.3f, 0.0f, 0.0f, -0.4f}},
+        // Exactly on the radius: d2 = R2 does not repel.
+        {"on the radius", {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}},
+        // w underflows to zero: the terms are infinite.
+        {"underflowing w", {0.0f, 0.0f, 0.0f, tiny, 0.0f, 0.0f, 0.7f, 0.1f, 0.0f}},
+        // Two cells on the same spot: the terms are NaN.
+        {"same spot", {0.2f, 0.3f, 0.4f, 0.2f, 0.3f, 0.4f, 0.9f, 0.3f, 0.4f}},
+    };
+    for (const Case& c : cases) {
+        // The few cells of the case amid a cloud, so that they fall into different lanes and blocks.
+        std::vector<CVertexStruct> cells = cloud(150, 0.8f, 0.1, 5u);
+        for (std::size_t k = 0; k < c.xyz.size() / 3; ++k) {
+            CVertexStruct& cell = cells[k * 67 % cells.size()];
+            cell.x = c.xyz[3 * k];
+            cell.y = c.xyz[3 * k + 1];
+            cell.z = c.xyz[3 * k + 2];
+        }
+        expectSameAsReference(inputOf(cells, 2.0f, 1.0f), c.name);
+    }
+}
+
+namespace {
+// The force steps, each on a grown embryo, with peaks for the hydro and contracting modes.
+struct StepKind {
+    const char* name;
+    std::function<void(embryos&)> step;
+};
+
+const StepKind stepKinds[] = {
+    {"relaxForces", [](embryos& e) { e.relaxForces(); }},
+    {"hydroForces(0)", [](embryos& e) { e.hydroForces(0); }},
+    {"hydroForces(1)", [](embryos& e) { e.hydroForces(1); }},
+    {"contractForce(0)", [](embryos& e) { contractForce(e, 0, 1.0f); }},
+    {"contractForce(1)", [](embryos& e) { contractForce(e, 1, 1.0f); }},
+};
+
+std::vector<float> stepTrail(const StepKind& kind, unsigned cycleCount, RepulsionKernel kernel)
+{
+    auto e = grownEmbryo(2, 3, 21u);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> peak(0.0f, 120.0f);
+    for (int i = 0; i < e->cellCount; ++i) {
+        CVertexStruct& c = e->cell(i);
+        c.peak1 = peak(random);
+        c.peak2 = peak(random) * 0.3f;
+        c.peak3 = peak(random) * 0.5f;
+    }
+    e->threshold1 = e->threshold2 = e->threshold3 = 100.0f;
+    e->cycleCount = cycleCount;
+    setRepulsionKernel(kernel);
+    std::vector<float> trail;
+    for (int s = 0; s < 4; ++s) {
+        e->recomputeNormals();
+        kind.step(*e);
+        trail.push_back(e->springConstant);
+        for (int i = 0; i < e->cellCount; ++i) {
+            trail.push_back(e->cell(i).x);
+            trail.push_back(e->cell(i).y);
+            trail.push_back(e->cell(i).z);
+        }
+    }
+    setRepulsionKernel(referenceRepulsion);
+    return trail;
+}
+} // namespace
+
+TEST(FastRepulsion, ForceStepsOfEveryKindMoveCellsExactlyAsWithTheReference)
+{
+    for (const StepKind& kind : stepKinds) {
+        for (unsigned cycleCount : {10u, 600u}) {
+            const std::vector<float> expected = stepTrail(kind, cycleCount, referenceRepulsion);
+            const std::vector<float> actual = stepTrail(kind, cycleCount, fastRepulsion);
+            ASSERT_EQ(expected.size(), actual.size());
+            EXPECT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
+                << kind.name << " at cycle " << cycleCount;
+        }
+    }
+}
+
+TEST(ForceThreads, RunsEveryWorkerOnceAndCountFollowsTheSetting)
+{
+    for (int workers : {1, 2, 7}) {
+        std::vector<int> runs(static_cast<std::size_t>(workers));
+        ForceThreads::run(workers, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
+        EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(workers), 1), runs);
+    }
+    ForceThreads::setCount(5);
+    EXPECT_EQ(5, ForceThreads::count());
+    ForceThreads::setCount(0);
+    EXPECT_GE(ForceThreads::count(), 1);
+}
