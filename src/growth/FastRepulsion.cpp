@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +35,9 @@ struct alignas(64) RowProgress {
 struct Workspace {
     std::vector<double> x, y, z, parent1, parent2, sumX, sumY, sumZ;
     std::vector<long long> takesPart;
+    std::vector<unsigned char> unitPlain;
+    std::vector<std::pair<int, int>> relations;
+    std::vector<int> relatedStart, relatedUnits;
     std::unique_ptr<RowProgress[]> progress;
     int progressRows = 0;
 
@@ -56,6 +60,8 @@ struct Workspace {
             takesPart[i] = real && (!input.takesPart || input.takesPart[i]) ? -1LL : 0LL;
             sumX[i] = sumY[i] = sumZ[i] = 0.0;
         }
+        summariseUnits(input, padded / maskUnit);
+
         const int rows = padded / blockSize;
         if (rows > progressRows) {
             progress.reset(new RowProgress[static_cast<std::size_t>(rows)]);
@@ -71,6 +77,9 @@ struct Workspace {
         data.parent1 = parent1.data();
         data.parent2 = parent2.data();
         data.takesPart = takesPart.data();
+        data.unitPlain = unitPlain.data();
+        data.relatedStart = relatedStart.data();
+        data.relatedUnits = relatedUnits.data();
         data.sumX = sumX.data();
         data.sumY = sumY.data();
         data.sumZ = sumZ.data();
@@ -80,7 +89,34 @@ struct Workspace {
         data.kk = input.kk;
         return data;
     }
+
+    // Which units take part whole, and which pairs of units hold a parent and its dependent.
+    void summariseUnits(const RepulsionInput& input, int units);
 };
+
+void Workspace::summariseUnits(const RepulsionInput& input, int units)
+{
+    unitPlain.assign(static_cast<std::size_t>(units), 1);
+    relations.clear();
+    for (int i = 0; i < input.cellCount; ++i) {
+        if (!takesPart[static_cast<std::size_t>(i)])
+            unitPlain[static_cast<std::size_t>(i / maskUnit)] = 0;
+        for (const short parent : {input.cells[i].parent1, input.cells[i].parent2}) {
+            if (parent >= 0)
+                relations.emplace_back(std::minmax(i / maskUnit, parent / maskUnit));
+        }
+    }
+    std::sort(relations.begin(), relations.end());
+    relations.erase(std::unique(relations.begin(), relations.end()), relations.end());
+    relatedStart.assign(static_cast<std::size_t>(units) + 1, 0);
+    relatedUnits.clear();
+    for (const std::pair<int, int>& r : relations) {
+        ++relatedStart[static_cast<std::size_t>(r.first) + 1];
+        relatedUnits.push_back(r.second);
+    }
+    for (int u = 0; u < units; ++u)
+        relatedStart[static_cast<std::size_t>(u) + 1] += relatedStart[static_cast<std::size_t>(u)];
+}
 
 RepulsionTileKernel tileKernel(RepulsionLanes lanes)
 {

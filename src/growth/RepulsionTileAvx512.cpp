@@ -16,6 +16,13 @@ struct Avx512Lanes {
     typedef long long vm __attribute__((vector_size(64)));
 
     static vf2 sqrt(vf2 a) { return reinterpret_cast<vf2>(_mm512_maskz_sqrt_ps(0xFFFF, reinterpret_cast<__m512>(a))); }
+    static vd widen(vf a) { return reinterpret_cast<vd>(_mm512_cvtps_pd(reinterpret_cast<__m256>(a))); }
+    static vf2 join(vf a, vf b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    static void split(vf2 both, vf& low, vf& high)
+    {
+        low = __builtin_shufflevector(both, both, 0, 1, 2, 3, 4, 5, 6, 7);
+        high = __builtin_shufflevector(both, both, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
     static bool any(vm m)
     {
         const __m512i bits = reinterpret_cast<__m512i>(m);

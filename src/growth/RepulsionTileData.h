@@ -4,6 +4,9 @@
 // Structure of arrays over the cells 0 .. paddedCount-1; padding cells have NaN positions, so
 // they are never within the radius of anything. Parents and indices are held as doubles so that
 // their comparisons give masks as wide as the double-precision lanes.
+// Cells per unit of the mask summaries; a multiple of every lane count.
+constexpr int maskUnit = 8;
+
 struct RepulsionTileData {
     const double* x = nullptr;
     const double* y = nullptr;
@@ -12,6 +15,13 @@ struct RepulsionTileData {
     const double* parent2 = nullptr;
     // All bits set where the cell takes part, zero elsewhere.
     const long long* takesPart = nullptr;
+    // Per unit of maskUnit cells: 1 when every cell of the unit takes part.
+    const unsigned char* unitPlain = nullptr;
+    // For each unit u, relatedUnits[relatedStart[u] .. relatedStart[u+1]) lists in ascending
+    // order the units v >= u holding a cell that is a parent of a cell of u or the other way.
+    // Only the pairs of related or not plain units need the parent and taking-part masks.
+    const int* relatedStart = nullptr;
+    const int* relatedUnits = nullptr;
     // Running repulsion sum of every cell; each tile adds its terms in ascending partner order.
     double* sumX = nullptr;
     double* sumY = nullptr;

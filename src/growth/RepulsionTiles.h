@@ -25,18 +25,37 @@ public:
         const int columnEnd = smaller(columnBegin + s.blockSize, s.cellCount);
         vd lanesMinDist = splat(minDist);
         for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
+            const int rowUnit = i0 / maskUnit;
+            const bool rowPlain = s.unitPlain[rowUnit];
+            // The column units related to this row unit, ascending; passed over as j0 advances.
+            const int* related = s.relatedUnits + s.relatedStart[rowUnit];
+            const int* const relatedEnd = s.relatedUnits + s.relatedStart[rowUnit + 1];
+            const auto masked = [&](int j0) {
+                const int columnUnit = j0 / maskUnit;
+                while (related != relatedEnd && *related < columnUnit)
+                    ++related;
+                return !rowPlain || !s.unitPlain[columnUnit] || (related != relatedEnd && *related == columnUnit);
+            };
             Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
             int j0 = columnBegin;
             if (rowBlock == columnBlock) {
-                cellGroup<true>(s, i0, i0, row, lanesMinDist);
+                if (masked(i0))
+                    cellGroup<true, true>(s, i0, i0, row, lanesMinDist);
+                else
+                    cellGroup<true, false>(s, i0, i0, row, lanesMinDist);
                 j0 = i0 + L;
             }
-            for (; j0 < columnEnd; j0 += L)
-                cellGroup<false>(s, i0, j0, row, lanesMinDist);
+            for (; j0 < columnEnd; j0 += L) {
+                if (masked(j0))
+                    cellGroup<false, true>(s, i0, j0, row, lanesMinDist);
+                else
+                    cellGroup<false, false>(s, i0, j0, row, lanesMinDist);
+            }
             store(s.sumX + i0, row.x);
             store(s.sumY + i0, row.y);
             store(s.sumZ + i0, row.z);
         }
+#pragma GCC unroll 8
         for (int c = 0; c < L; ++c) {
             if (lanesMinDist[c] < minDist)
                 minDist = lanesMinDist[c];
@@ -47,7 +66,6 @@ private:
     static constexpr int L = Lanes::count;
     using vd = typename Lanes::vd;
     using vf = typename Lanes::vf;
-    using vf2 = typename Lanes::vf2;
     using vm = typename Lanes::vm;
 
     struct Row {
@@ -55,7 +73,8 @@ private:
     };
 
     [[gnu::always_inline]] static int smaller(int a, int b) { return a < b ? a : b; }
-    [[gnu::always_inline]] static vd splat(double a) { return vd{} + a; }
+    // a - 0 is a for every a, -0.0 included (0 + a would turn -0.0 into +0.0).
+    [[gnu::always_inline]] static vd splat(double a) { return a - vd{}; }
     [[gnu::always_inline]] static vm splatMask(long long a) { return vm{} + a; }
     [[gnu::always_inline]] static vd load(const double* p)
     {
@@ -73,20 +92,10 @@ private:
     [[gnu::always_inline]] static vd laneIndex()
     {
         vd v{};
+#pragma GCC unroll 8
         for (int c = 0; c < L; ++c)
             v[c] = c;
         return v;
-    }
-
-    // Square roots of two rows at once, on a float vector twice as wide.
-    [[gnu::always_inline]] static void squareRoots(vf& a, vf& b)
-    {
-        vf2 both;
-        __builtin_memcpy(&both, &a, sizeof a);
-        __builtin_memcpy(reinterpret_cast<char*>(&both) + sizeof a, &b, sizeof b);
-        both = Lanes::sqrt(both);
-        __builtin_memcpy(&a, &both, sizeof a);
-        __builtin_memcpy(&b, reinterpret_cast<const char*>(&both) + sizeof a, sizeof b);
     }
 
     // Transposition of an L x L block of rows by swapping off-diagonal blocks of width h.
@@ -94,6 +103,7 @@ private:
     [[gnu::always_inline]] static vm lowPick()
     {
         vm m{};
+#pragma GCC unroll 8
         for (int c = 0; c < L; ++c)
             m[c] = (c & h) ? L + (c ^ h) : c;
         return m;
@@ -102,6 +112,7 @@ private:
     [[gnu::always_inline]] static vm highPick()
     {
         vm m{};
+#pragma GCC unroll 8
         for (int c = 0; c < L; ++c)
             m[c] = (c & h) ? L + c : (c ^ h);
         return m;
@@ -109,6 +120,7 @@ private:
     template <int h>
     [[gnu::always_inline]] static void transpose(vd* a)
     {
+#pragma GCC unroll 8
         for (int r = 0; r < L; ++r) {
             if (r & h)
                 continue;
@@ -124,56 +136,66 @@ private:
     // The L x L pairs of cells i0 .. i0+L-1 (rows, summed in `row`) with j0 .. j0+L-1 (columns,
     // summed in memory). On the diagonal the two groups are the same cells and only pairs with
     // the column after the row count; the columns' sums then are the row sums themselves.
-    template <bool diagonal>
+    // Without `masked` every pair within the radius counts both ways: no cell of either group
+    // is a parent of a cell of the other, and all of them take part.
+    template <bool diagonal, bool masked>
     [[gnu::always_inline]] static void cellGroup(const RepulsionTileData& s, int i0, int j0, Row& row, vd& minDist)
     {
         const vd xj = load(s.x + j0);
         const vd yj = load(s.y + j0);
         const vd zj = load(s.z + j0);
-        const vd parent1j = load(s.parent1 + j0);
-        const vd parent2j = load(s.parent2 + j0);
-        const vm partj = loadMask(s.takesPart + j0);
         const vd j = laneIndex() + static_cast<double>(j0);
         Row column = diagonal ? row : Row{load(s.sumX + j0), load(s.sumY + j0), load(s.sumZ + j0)};
         // Row terms for the transposition; -0.0 where a pair does not count, the one value whose
         // addition leaves every sum exactly as it was.
         vd tx[L], ty[L], tz[L];
         bool anyPair = false;
+#pragma GCC unroll 4
         for (int r = 0; r < L; r += 2) {
             vd ex[2], ey[2], ez[2], d2[2];
             vf d2f[2];
             vm inRadius[2];
+#pragma GCC unroll 2
             for (int q = 0; q < 2; ++q) {
                 const int i = i0 + r + q;
                 ex[q] = splat(s.x[i]) - xj;
                 ey[q] = splat(s.y[i]) - yj;
                 ez[q] = splat(s.z[i]) - zj;
                 d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
-                d2[q] = __builtin_convertvector(d2f[q], vd);
+                d2[q] = Lanes::widen(d2f[q]);
                 inRadius[q] = d2[q] < s.radiusSquared;
                 if (diagonal)
                     inRadius[q] &= j > static_cast<double>(i);
             }
             if (!Lanes::any(inRadius[0] | inRadius[1])) {
+#pragma GCC unroll 2
                 for (int q = 0; q < 2; ++q)
                     tx[r + q] = ty[r + q] = tz[r + q] = splat(-0.0);
                 continue;
             }
             anyPair = true;
-            vf df[2] = {d2f[0], d2f[1]};
-            squareRoots(df[0], df[1]);
+            // Square roots of both rows at once, on a float vector twice as wide.
+            vf df[2];
+            Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
+#pragma GCC unroll 2
             for (int q = 0; q < 2; ++q) {
                 const int i = i0 + r + q;
-                const vd d = __builtin_convertvector(df[q], vd);
-                const vd w = __builtin_convertvector(__builtin_convertvector(d * d2[q] * s.kk, vf), vd);
+                const vd d = Lanes::widen(df[q]);
+                const vd w = Lanes::widen(__builtin_convertvector(d * d2[q] * s.kk, vf));
                 const vd termX = ex[q] / w;
                 const vd termY = ey[q] / w;
                 const vd termZ = ez[q] / w;
-                // A cell is not pushed by the dependent cells sitting on its own edges.
-                const vm rowCounts = inRadius[q] & splatMask(s.takesPart[i]) & ~(parent1j == static_cast<double>(i)) &
-                                     ~(parent2j == static_cast<double>(i));
-                const vm columnCounts = inRadius[q] & partj & ~(splat(s.parent1[i]) == j) & ~(splat(s.parent2[i]) == j);
-                minDist = ((rowCounts | columnCounts) & (d < minDist)) ? d : minDist;
+                vm rowCounts = inRadius[q];
+                vm columnCounts = inRadius[q];
+                if constexpr (masked) {
+                    // A cell is not pushed by the dependent cells sitting on its own edges.
+                    rowCounts &= splatMask(s.takesPart[i]) & ~(load(s.parent1 + j0) == static_cast<double>(i)) &
+                                 ~(load(s.parent2 + j0) == static_cast<double>(i));
+                    columnCounts &= loadMask(s.takesPart + j0) & ~(splat(s.parent1[i]) == j) &
+                                    ~(splat(s.parent2[i]) == j);
+                }
+                const vd counted = (rowCounts | columnCounts) ? d : splat(__builtin_inf());
+                minDist = counted < minDist ? counted : minDist;
                 column.x = columnCounts ? column.x - termX : column.x;
                 column.y = columnCounts ? column.y - termY : column.y;
                 column.z = columnCounts ? column.z - termZ : column.z;
@@ -194,6 +216,7 @@ private:
         transpose<1>(tx);
         transpose<1>(ty);
         transpose<1>(tz);
+#pragma GCC unroll 8
         for (int k = 0; k < L; ++k) {
             row.x = row.x + tx[k];
             row.y = row.y + ty[k];

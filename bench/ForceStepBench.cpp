@@ -1,0 +1,100 @@
+// One force step of each kind, and the repulsion pair loop alone, with the reference kernel and
+// with the fast kernel on one thread and on every core, at four embryo sizes.
+#include "BenchScenarios.h"
+
+#include "growth/FastRepulsion.h"
+#include "growth/ForceThreads.h"
+#include "growth/RepulsionKernel.h"
+#include "model/embryos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+const int benchSizes[] = {642, 2562, 10242, 29999};
+
+// Built once per size; the steps keep moving its cells, alike for every kernel.
+embryos& embryoOfSize(int cells)
+{
+    static std::map<int, std::unique_ptr<embryos>> built;
+    std::unique_ptr<embryos>& e = built[cells];
+    if (!e) {
+        setRepulsionKernel(fastRepulsion);
+        ForceThreads::setCount(0);
+        e = forceStepEmbryo(cells);
+    }
+    return *e;
+}
+
+struct KernelChoice {
+    const char* name;
+    RepulsionKernel kernel;
+    // 0: every core.
+    int threads;
+};
+
+const KernelChoice kernelChoices[] = {
+    {"reference", referenceRepulsion, 1},
+    {"fast_1thread", fastRepulsion, 1},
+    {"fast_allcores", fastRepulsion, 0},
+};
+
+void repulsionOnly(embryos& e)
+{
+    const float k = static_cast<float>(std::pow(static_cast<double>(e.triangles.size()) / 20.0, 0.75));
+    RepulsionInput input;
+    input.cells = e.cells.get();
+    input.cellCount = e.cellCount;
+    input.radiusSquared = 2.0f;
+    input.kk = static_cast<float>(static_cast<double>(k) * k);
+    static std::vector<CVector> push;
+    push.resize(static_cast<std::size_t>(e.cellCount));
+    benchmark::DoNotOptimize(repulsionKernel()(input, push.data(), 32000.0f));
+}
+
+struct StepKind {
+    const char* name;
+    std::function<void(embryos&)> step;
+};
+
+const StepKind stepKinds[] = {
+    {"Repulsion", repulsionOnly},
+    {"RelaxForces", [](embryos& e) { e.relaxForces(); }},
+    {"HydroForces0", [](embryos& e) { e.hydroForces(0); }},
+    {"HydroForces1", [](embryos& e) { e.hydroForces(1); }},
+    {"ContractForce0", [](embryos& e) { contractForce(e, 0, 1.0f); }},
+    {"ContractForce1", [](embryos& e) { contractForce(e, 1, 1.0f); }},
+};
+
+void forceStep(benchmark::State& state, const StepKind& kind, const KernelChoice& choice)
+{
+    const int cells = static_cast<int>(state.range(0));
+    embryos& e = embryoOfSize(cells);
+    setRepulsionKernel(choice.kernel);
+    ForceThreads::setCount(choice.threads);
+    for (auto _ : state)
+        kind.step(e);
+    state.counters["cells"] = e.cellCount;
+    state.counters["threads"] = choice.kernel == referenceRepulsion ? 1 : ForceThreads::count();
+    setRepulsionKernel(fastRepulsion);
+    ForceThreads::setCount(0);
+}
+
+const bool registered = [] {
+    for (const StepKind& kind : stepKinds) {
+        for (const KernelChoice& choice : kernelChoices) {
+            auto* b = benchmark::RegisterBenchmark((std::string(kind.name) + "/" + choice.name).c_str(), forceStep, kind,
+                                                   choice);
+            for (int cells : benchSizes)
+                b->Arg(cells);
+            b->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    }
+    return true;
+}();
+} // namespace
