@@ -17,6 +17,9 @@ public:
 
     // Every capture also records a frame of movie, when one is set (not owned).
     void setMovie(GrowthMovie* movie) { movie_ = movie; }
+    // The run times its operations into this profile when one is set (not owned).
+    void setProfile(OperationProfile* profile) { profile_ = profile; }
+    OperationProfile* profile() override { return profile_; }
 
     void captureFrame(embryos& embryo) override;
     void progressCreate(const std::string& text) override;
@@ -36,5 +39,6 @@ private:
     std::ofstream trace_;
     int frame_ = 0;
     GrowthMovie* movie_ = nullptr;
+    OperationProfile* profile_ = nullptr;
     std::chrono::steady_clock::time_point start_;
 };

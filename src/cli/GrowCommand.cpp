@@ -5,11 +5,14 @@
 #include "Subcommands.h"
 #include "UsageError.h"
 
+#include "growth/ForceThreads.h"
+#include "growth/RepulsionKernel.h"
 #include "growth/random.h"
 #include "model/AncestorQuestion.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 #include "runs/AncestorSearch.h"
+#include "runs/OperationProfile.h"
 #include "runs/OutputFolders.h"
 #include "runs/growthRun.h"
 
@@ -84,7 +87,14 @@ int grow(const GrowOptions& options)
     settings.shrinkagePcdCycles = options.cycles[4];
     settings.shrinkageInteractionPcdCycles = options.cycles[5];
 
+    ForceThreads::setCount(options.threads);
+    if (options.referenceKernel)
+        setRepulsionKernel(referenceRepulsion);
+
     CliRunHost host(options.quiet, options.tracePath);
+    OperationProfile profile;
+    if (options.profile)
+        host.setProfile(&profile);
     // Opened before the run; a movie left unfinished when the run fails is removed.
     std::unique_ptr<GrowthMovie> movie;
     if (options.movie)
@@ -95,7 +105,10 @@ int grow(const GrowOptions& options)
         movie->showShape(*embryo);
     settings.growthReady = 1;
     // The run shows its own error through the host.
-    if (growthRun(settings, embryo, host) != RunOutcome::written)
+    const RunOutcome outcome = growthRun(settings, embryo, host);
+    if (options.profile)
+        std::cerr << profile.report();
+    if (outcome != RunOutcome::written)
         return 1;
     std::cout << grownEmbryoPath(settings, seed) << "\n";
     if (movie)

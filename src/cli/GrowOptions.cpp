@@ -8,7 +8,8 @@
 
 const char* const growUsage =
     "Usage: kelmora-cli grow [--seed N|random] [--cycles T,I,H,HI,S,SI] [--ancestor FILE.obj]\n"
-    "                        [--out DIR] [--trace FILE] [--threads N] [--quiet]\n"
+    "                        [--out DIR] [--trace FILE] [--threads N] [--reference-kernel]\n"
+    "                        [--profile] [--quiet]\n"
     "                        [--movie [--codec raw|mjpeg|mpeg4|ffv1|h264] [--quality Q] [--frame-size WxH]]\n"
     "\n"
     "Grows one embryo and writes embryo.<seed>.obj (and embryo.<seed>.avi with --movie).\n"
@@ -22,6 +23,8 @@ const char* const growUsage =
     "  --trace FILE      one line per growth step: frame, cells, triangles, position and\n"
     "                    channel hashes\n"
     "  --threads N       cores for the force steps (default: all; also KELMORA_THREADS)\n"
+    "  --reference-kernel  the literal pair loop in the force steps (also KELMORA_KERNEL=reference)\n"
+    "  --profile         print the time spent per kind of operation on stderr at the end\n"
     "  --quiet           no progress on stderr\n"
     "  --movie           record the growth as an AVI movie, one frame per step\n";
 
@@ -76,6 +79,10 @@ bool parseGrowOptions(const std::vector<std::string>& args, GrowOptions& options
             options.tracePath = in.value(arg);
         } else if (arg == "--threads") {
             options.threads = static_cast<int>(parseInteger(in.value(arg), arg, 1, 1024));
+        } else if (arg == "--reference-kernel") {
+            options.referenceKernel = true;
+        } else if (arg == "--profile") {
+            options.profile = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--movie") {

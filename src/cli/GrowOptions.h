@@ -18,6 +18,10 @@ struct GrowOptions {
     std::string tracePath;
     // 0: all cores.
     int threads = 0;
+    // The literal repulsion kernel instead of the fast one.
+    bool referenceKernel = false;
+    // Print the time spent per kind of operation at the end.
+    bool profile = false;
     bool quiet = false;
     bool movie = false;
     std::string codec = "mjpeg";

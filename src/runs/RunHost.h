@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/StatusSink.h"
+#include "runs/OperationProfile.h"
 
 #include <string>
 
@@ -25,4 +26,6 @@ public:
 
     // Polled at step boundaries: true ends the run with no file written.
     virtual bool stopRequested() { return false; }
+    // Where the run adds up the time of its operations; null: nothing is timed.
+    virtual OperationProfile* profile() { return nullptr; }
 };

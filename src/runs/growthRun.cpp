@@ -28,14 +28,14 @@ public:
             host_.progressSetRange(s.thresholdCycles + s.interactionCycles);
             for (int c = 1; c <= s.thresholdCycles; ++c)
                 growthCycle("threshold growth cycle ", c, &embryos::thresholdGrowth);
-            e_.recomputeNormals();
+            normals();
             for (int c = 1; c <= s.interactionCycles; ++c)
                 growthCycle("interaction growth cycle ", c, &embryos::interactionGrowth);
             host_.progressClear();
-            e_.dependentRemoval(&host_);
+            timed(OperationKind::dependentRemoval, [&] { e_.dependentRemoval(&host_); });
             capture();
-            e_.recomputeNormals();
-            e_.clearMorphogens();
+            normals();
+            timed(OperationKind::diffusion, [&] { e_.clearMorphogens(); });
             capture();
         }
 
@@ -57,7 +57,7 @@ public:
         for (int c = 1; c <= s.shrinkageInteractionPcdCycles; ++c)
             contractCycle("contracting forces cycle ", c, 1);
 
-        e_.recomputeNormals();
+        normals();
         capture();
         host_.progressClear();
     }
@@ -65,9 +65,21 @@ public:
 private:
     void capture()
     {
-        host_.captureFrame(e_);
+        timed(OperationKind::capture, [&] { host_.captureFrame(e_); });
         if (host_.stopRequested())
             throw StopRequested();
+    }
+
+    template <class Operation>
+    void timed(OperationKind kind, Operation operation)
+    {
+        OperationProfile::Scope scope(host_.profile(), kind);
+        operation();
+    }
+
+    void normals()
+    {
+        timed(OperationKind::normals, [&] { e_.recomputeNormals(); });
     }
 
     void showCycle(const char* text, int c) { host_.progressSetText(text + std::to_string(c) + "..."); }
@@ -78,7 +90,7 @@ private:
     void diffuseSteps(int n, void (embryos::*diffusion)())
     {
         for (int k = 0; k < n; ++k) {
-            (e_.*diffusion)();
+            timed(OperationKind::diffusion, [&] { (e_.*diffusion)(); });
             capture();
         }
     }
@@ -86,7 +98,7 @@ private:
     void relaxSteps()
     {
         for (int k = 0; k < forceStepsPerCycle; ++k) {
-            e_.relaxForces();
+            timed(OperationKind::forceSteps, [&] { e_.relaxForces(); });
             capture();
         }
     }
@@ -98,10 +110,10 @@ private:
         const int n = diffusionSteps();
         // The built-in ancestor is too coarse to grow by rules: its first cycle divides everything.
         if (e_.cycleCount == 1 && settings_.ancestorChoice == 1) {
-            e_.divideAll();
+            timed(OperationKind::division, [&] { e_.divideAll(); });
             relaxSteps();
         } else {
-            (e_.*growth)();
+            timed(OperationKind::division, [&] { (e_.*growth)(); });
             relaxSteps();
             diffuseSteps(n, &embryos::diffuse);
         }
@@ -114,8 +126,8 @@ private:
         showCycle(text, c);
         diffuseSteps(n, &embryos::diffuseWithPeaks);
         for (int k = 0; k < forceStepsPerCycle; ++k) {
-            e_.recomputeNormals();
-            e_.hydroForces(mode);
+            normals();
+            timed(OperationKind::forceSteps, [&] { e_.hydroForces(mode); });
             capture();
         }
         host_.progressStepIt();
@@ -133,7 +145,7 @@ private:
     {
         showCycle(text, c);
         for (int k = 0; k < forceStepsPerCycle; ++k) {
-            contractForce(e_, mode, 1.0f);
+            timed(OperationKind::forceSteps, [&] { contractForce(e_, mode, 1.0f); });
             capture();
         }
         host_.progressStepIt();
@@ -164,6 +176,7 @@ RunOutcome growthRun(GrowthSettings& settings, std::unique_ptr<embryos>& embryo,
     host.progressCreate("growing embryo ...");
     try {
         GrowthRunSteps(settings, *embryo, host).run();
+        OperationProfile::Scope timed(host.profile(), OperationKind::fileWriting);
         embryo->write(path);
     } catch (const TextError& error) {
         host.showError(error.what());
