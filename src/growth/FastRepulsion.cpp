@@ -1,8 +1,9 @@
 // The fast repulsion kernel: the cells are cut into blocks, and tile (I, J), I <= J, adds the
 // terms of the pairs of block I with block J to both blocks' sums. A cell's sum must see its
 // partners in ascending order, so tile (I, J) waits for tile (I-1, J) (earlier partners of
-// block J) and follows tile (I, J-1) on the same thread. Row blocks are handed out in order and
-// each row trails the one before it: a wavefront that keeps every core busy.
+// block J) and follows tile (I, J-1). A row is worked on by one thread at a time, but any
+// thread may take it up where it stopped: a thread whose row must wait moves on to another row
+// with a tile ready, the lowest first, so the wavefront keeps every core busy.
 #include "growth/FastRepulsion.h"
 
 #include "growth/ForceThreads.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,16 +27,35 @@ namespace {
 // between rows and short against a step.
 constexpr int blockSize = 64;
 
-// Per-row progress: one past the last column block of the row that is done. One cache line
-// each, so that rows written by different threads do not share one.
+// Allocates on cache-line boundaries, so that blocks of cells that different threads write
+// never share a line.
+template <class T>
+struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&)
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const LineAligned&) const { return true; }
+    bool operator!=(const LineAligned&) const { return false; }
+};
+template <class T>
+using LineVector = std::vector<T, LineAligned<T>>;
+
+// Per-row progress: one past the last column block of the row that is done, and whether a
+// thread is working on the row. One cache line each, so that rows do not share one.
 struct alignas(64) RowProgress {
     std::atomic<int> columnsDone{0};
+    std::atomic<bool> taken{false};
 };
 
 // The working arrays, kept from step to step so that a run does not allocate them anew.
 struct Workspace {
-    std::vector<double> x, y, z, parent1, parent2, sumX, sumY, sumZ;
-    std::vector<long long> takesPart;
+    LineVector<double> x, y, z, parent1, parent2, sumX, sumY, sumZ;
+    LineVector<long long> takesPart;
     std::vector<unsigned char> unitPlain;
     std::vector<std::pair<int, int>> relations;
     std::vector<int> relatedStart, relatedUnits;
@@ -45,7 +66,7 @@ struct Workspace {
     {
         const int padded = (input.cellCount + blockSize - 1) / blockSize * blockSize;
         const std::size_t n = static_cast<std::size_t>(padded);
-        for (std::vector<double>* v : {&x, &y, &z, &parent1, &parent2, &sumX, &sumY, &sumZ})
+        for (LineVector<double>* v : {&x, &y, &z, &parent1, &parent2, &sumX, &sumY, &sumZ})
             v->resize(n);
         takesPart.resize(n);
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -67,8 +88,10 @@ struct Workspace {
             progress.reset(new RowProgress[static_cast<std::size_t>(rows)]);
             progressRows = rows;
         }
-        for (int r = 0; r < rows; ++r)
-            progress[r].columnsDone.store(0, std::memory_order_relaxed);
+        for (int r = 0; r < rows; ++r) {
+            progress[r].columnsDone.store(r, std::memory_order_relaxed);
+            progress[r].taken.store(false, std::memory_order_relaxed);
+        }
 
         RepulsionTileData data;
         data.x = x.data();
@@ -131,16 +154,34 @@ RepulsionTileKernel tileKernel(RepulsionLanes lanes)
     return sse2RepulsionTile();
 }
 
-// Spins briefly, then yields: the row ahead is normally a tile away, but on a loaded machine
-// its thread may have lost its core.
-void waitForColumn(const RowProgress& row, int column)
+// Works on the lowest row whose next tile is ready and that no other thread has, as long as
+// its tiles stay ready. False when no row could be taken.
+bool advanceSomeRow(const RepulsionTileData& data, RepulsionTileKernel tile, RowProgress* progress, int blocks,
+                    std::atomic<int>& firstUnfinished, double& minDist)
 {
-    for (int spins = 0; row.columnsDone.load(std::memory_order_acquire) <= column; ++spins) {
-        if (spins < 2000)
-            _mm_pause();
-        else
-            std::this_thread::yield();
+    const auto ready = [&](int row, int column) {
+        return row == 0 || progress[row - 1].columnsDone.load(std::memory_order_acquire) > column;
+    };
+    for (int row = firstUnfinished.load(std::memory_order_relaxed); row < blocks; ++row) {
+        RowProgress& p = progress[row];
+        const int next = p.columnsDone.load(std::memory_order_acquire);
+        if (next == blocks) {
+            int finished = row;
+            firstUnfinished.compare_exchange_strong(finished, row + 1, std::memory_order_relaxed);
+            continue;
+        }
+        if (!ready(row, next) || p.taken.exchange(true, std::memory_order_acquire))
+            continue;
+        // Another thread may have moved the row on before this one took it.
+        int column = p.columnsDone.load(std::memory_order_acquire);
+        for (; column < blocks && ready(row, column); ++column) {
+            tile(data, row, column, minDist);
+            p.columnsDone.store(column + 1, std::memory_order_release);
+        }
+        p.taken.store(false, std::memory_order_release);
+        return true;
     }
+    return false;
 }
 
 // Each worker's smallest distance, on a cache line of its own.
@@ -185,17 +226,19 @@ float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDis
     const int workers = std::max(1, std::min(threads, blocks));
 
     std::vector<WorkerMinDist> found(static_cast<std::size_t>(workers), WorkerMinDist{minDist});
-    std::atomic<int> nextRow{0};
+    std::atomic<int> firstUnfinished{0};
     RowProgress* progress = workspace.progress.get();
     ForceThreads::run(workers, [&](int worker) {
         double& workerMinDist = found[static_cast<std::size_t>(worker)].value;
-        for (int row = nextRow++; row < blocks; row = nextRow++) {
-            for (int column = row; column < blocks; ++column) {
-                if (row > 0)
-                    waitForColumn(progress[row - 1], column);
-                tile(data, row, column, workerMinDist);
-                progress[row].columnsDone.store(column + 1, std::memory_order_release);
-            }
+        // Idle only at the start and the end of the wavefront, briefly; on a loaded machine
+        // the thread holding the row everybody waits for may have lost its core.
+        for (int idle = 0; firstUnfinished.load(std::memory_order_relaxed) < blocks;) {
+            if (advanceSomeRow(data, tile, progress, blocks, firstUnfinished, workerMinDist))
+                idle = 0;
+            else if (++idle < 2000)
+                _mm_pause();
+            else
+                std::this_thread::yield();
         }
     });
 

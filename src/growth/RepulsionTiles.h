@@ -24,6 +24,12 @@ public:
         const int rowEnd = smaller(rowBegin + s.blockSize, s.cellCount);
         const int columnEnd = smaller(columnBegin + s.blockSize, s.cellCount);
         vd lanesMinDist = splat(minDist);
+        // The column sums were last written on the core of the row before; fetch them early.
+        for (int j = columnBegin; j < columnEnd; j += 8) {
+            __builtin_prefetch(s.sumX + j, 1);
+            __builtin_prefetch(s.sumY + j, 1);
+            __builtin_prefetch(s.sumZ + j, 1);
+        }
         for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
             const int rowUnit = i0 / maskUnit;
             const bool rowPlain = s.unitPlain[rowUnit];
