@@ -35,6 +35,7 @@ CompressionDialog::CompressionDialog(QWidget* parent) : QDialog(parent)
     qualitySlider_->setObjectName(QStringLiteral("quality"));
     // 0 leaves the quality to the codec.
     qualitySlider_->setRange(0, 100);
+    qualitySlider_->setMinimumWidth(qualitySlider_->fontMetrics().averageCharWidth() * 30);
     qualityText_ = new QLabel(this);
     qualityText_->setMinimumWidth(qualityText_->fontMetrics().horizontalAdvance(QStringLiteral("codec default")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -3,6 +3,7 @@
 #include "platform/DialogUnits.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,7 @@ growthPaDlg::growthPaDlg(QWidget* parent) : GrowthChoiceDialog(parent)
         // Minimum at the top: dragging down, Down and Page Down raise the value.
         slider->setInvertedAppearance(true);
         slider->setInvertedControls(true);
+        slider->installEventFilter(this);
         slider->setPageStep(phase.maximum / 5);
         // Ticks at the two ends only.
         slider->setTickPosition(QSlider::TicksLeft);
@@ -90,4 +92,19 @@ growthPaDlg::growthPaDlg(QWidget* parent) : GrowthChoiceDialog(parent)
     ok->setGeometry(units.rect(85, 358, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &growthPaDlg::accept);
+}
+
+bool growthPaDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The inverted controls that make Down raise the value would also make Left raise it.
+    auto* slider = qobject_cast<QSlider*>(watched);
+    if (slider && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            slider->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                      : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+    }
+    return GrowthChoiceDialog::eventFilter(watched, event);
 }

@@ -18,4 +18,8 @@ public:
     int32_t hydroInteractionPcdCycles = 0;
     int32_t shrinkagePcdCycles = 0;
     int32_t shrinkageInteractionPcdCycles = 0;
+
+protected:
+    // Left lowers a slider by one step and Right raises it, as on a trackbar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -207,8 +207,8 @@ void GrowthDialogsTest::keyboardAndMouseMoveSlidersDownward()
         Qt::Key key;
         int value;
     };
-    const Step steps[] = {{Qt::Key_Down, 1}, {Qt::Key_PageDown, 21}, {Qt::Key_Up, 20},
-                          {Qt::Key_End, 100}, {Qt::Key_PageUp, 80}, {Qt::Key_Home, 0}};
+    const Step steps[] = {{Qt::Key_Down, 1},  {Qt::Key_PageDown, 21}, {Qt::Key_Up, 20},  {Qt::Key_Right, 21},
+                          {Qt::Key_Left, 20}, {Qt::Key_End, 100},     {Qt::Key_PageUp, 80}, {Qt::Key_Home, 0}};
     for (const Step& step : steps) {
         QTest::keyClick(slider, step.key);
         QCOMPARE(dialog.interactionCycles, step.value);
