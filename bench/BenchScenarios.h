@@ -9,8 +9,8 @@
 class embryos;
 
 // The icosahedron divided whole while that stays within `cells` (642, 2562 and 10242 are whole
-// divisions), relaxed after each division, then divided triangle by triangle up to `cells`
-// (which leaves dependent cells on the partly split edges). Peaks and thresholds are set so
+// divisions), relaxed after each division, then divided triangle by triangle while that cannot
+// pass `cells` (29999 gives 29997 cells, with dependent cells on the partly split edges). Peaks and thresholds are set so
 // that the hydro and contracting steps have active cells, normals are fresh, and cycleCount is
 // 2, so the repulsion radius is the wide one of the growth phases.
 std::unique_ptr<embryos> forceStepEmbryo(int cells);

@@ -223,7 +223,8 @@ float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDis
     const RepulsionTileData data = workspace.lay(input);
     const RepulsionTileKernel tile = tileKernel(lanes);
     const int blocks = (input.cellCount + blockSize - 1) / blockSize;
-    const int workers = std::max(1, std::min(threads, blocks));
+    // The wavefront holds about half as many rows as there are blocks; more threads would wait.
+    const int workers = std::max(1, std::min(threads, (blocks + 1) / 2));
 
     std::vector<WorkerMinDist> found(static_cast<std::size_t>(workers), WorkerMinDist{minDist});
     std::atomic<int> firstUnfinished{0};
