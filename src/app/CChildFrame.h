@@ -1,4 +1,5 @@
-// The child frame of the MDI main frame: one window holding one view.
+// The child frame of the MDI main frame: one window holding one view. The last window of a
+// document that grows is closed only once its growth has stopped.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -12,6 +13,13 @@ public:
 
     View* view() const { return view_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void growingChanged();
+
     View* view_;
+    // The user chose to stop the growth and close.
+    bool closePending_ = false;
 };

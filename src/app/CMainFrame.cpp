@@ -7,6 +7,7 @@
 #include "app/CommandTable.h"
 #include "app/MenuResources.h"
 #include "app/ToolbarIcons.h"
+#include "platform/AppMessageBox.h"
 #include "platform/DocumentTemplate.h"
 #include "platform/FrameStatusBar.h"
 #include "platform/RecentFiles.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -137,7 +139,11 @@ CChildFrame* CMainFrame::addChildFrame(View* view)
 {
     auto* frame = new CChildFrame(view);
     mdiArea_->addSubWindow(frame);
-    connect(view->document(), &Document::titleChanged, this, &CMainFrame::updateTitles);
+    connect(view->document(), &Document::titleChanged, this, &CMainFrame::updateTitles, Qt::UniqueConnection);
+    if (auto* embryoDocument = qobject_cast<CTavrinDoc*>(view->document())) {
+        connect(embryoDocument, &CTavrinDoc::growingChanged, this, &CMainFrame::growingChanged,
+                Qt::UniqueConnection);
+    }
     connect(frame, &QObject::destroyed, this, &CMainFrame::updateCommandUI, Qt::QueuedConnection);
     frame->resize(mdiArea_->size() * 3 / 4);
     frame->show();
@@ -184,10 +190,16 @@ CTavrinView* CMainFrame::activeEmbryoView() const
     return qobject_cast<CTavrinView*>(activeView());
 }
 
+CTavrinDoc* CMainFrame::activeEmbryoDocument() const
+{
+    return qobject_cast<CTavrinDoc*>(activeDocument());
+}
+
 CommandState CMainFrame::commandState() const
 {
     CommandState state;
     state.recentFileCount = CTavrinApp::instance()->recentFiles().entries().size();
+    state.anyGrowing = CTavrinApp::instance()->runningGrowths > 0;
     Document* document = activeDocument();
     if (!document) {
         return state;
@@ -201,6 +213,7 @@ CommandState CMainFrame::commandState() const
     state.isScene = embryoDocument->isScene != 0;
     state.growthReady = embryoDocument->growth.growthReady != 0;
     state.rootHasChildren = embryoDocument->rootHasChildren();
+    state.growing = embryoDocument->isGrowing();
     return state;
 }
 
@@ -312,6 +325,24 @@ void CMainFrame::execute(int command)
     case appAbout:
         app->OnAppAbout();
         break;
+    case vezeRuviStart:
+        app->OnVezeRuviStart();
+        break;
+    case initializeRandomGrow:
+        activeEmbryoDocument()->OnInitializeRandomGrow();
+        break;
+    case initializeManualGrow:
+        activeEmbryoDocument()->OnInitializeManualGrow();
+        break;
+    case growOne:
+        activeEmbryoDocument()->OnGrowOne();
+        break;
+    case batchGrow:
+        activeEmbryoDocument()->OnBatchGrow();
+        break;
+    case stopGrowth:
+        activeEmbryoDocument()->requestStop();
+        break;
     default:
         if (command >= fileMruFirst && command <= fileMruLast) {
             app->OnOpenRecentFile(command - fileMruFirst);
@@ -345,8 +376,37 @@ void CMainFrame::arrangeIcons()
     }
 }
 
+bool CMainFrame::askToStopGrowth()
+{
+    return AppMessageBox::askOkCancel(
+        QStringLiteral("An embryo is still growing. Click Ok to stop the growth (its embryo file is not written) "
+                       "or Cancel to let it grow on."));
+}
+
+void CMainFrame::growingChanged()
+{
+    updateCommandUI();
+    // Quitting waits for the growths it stopped to end.
+    if (quitPending_ && CTavrinApp::instance()->runningGrowths == 0) {
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // A growth runs inside the event loop: its document must outlive it.
+    if (CTavrinApp::instance()->runningGrowths > 0) {
+        event->ignore();
+        if (!quitPending_ && askToStopGrowth()) {
+            quitPending_ = true;
+            for (View* view : findChildren<View*>()) {
+                if (auto* document = qobject_cast<CTavrinDoc*>(view->document())) {
+                    document->requestStop();
+                }
+            }
+        }
+        return;
+    }
     mdiArea_->closeAllSubWindows();
     event->accept();
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 class CChildFrame;
+class CTavrinDoc;
 class CTavrinView;
 class Document;
 class FrameStatusBar;
@@ -36,12 +37,16 @@ public:
     View* activeView() const;
     Document* activeDocument() const;
     CTavrinView* activeEmbryoView() const;
+    CTavrinDoc* activeEmbryoDocument() const;
 
     CommandState commandState() const;
     // Applies the enabling rules to every command, as the framework does whenever a menu or
     // the toolbar shows, and brings the menus, titles and recent files up to date.
     void updateCommandUI();
     void execute(int command);
+
+    // The question asked when a window whose document grows is closed; true to stop the growth.
+    static bool askToStopGrowth();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +61,7 @@ private:
     QList<CChildFrame*> framesOf(Document* document) const;
     void closeDocument(Document* document);
     void arrangeIcons();
+    void growingChanged();
 
     QMdiArea* mdiArea_;
     FrameStatusBar* statusBar_;
@@ -63,4 +69,6 @@ private:
     std::map<int, QAction*> actions_;
     QAction* noRecentFile_ = nullptr;
     int shownMenu_ = 0;
+    // Closing was asked for while growths ran; it happens when they have stopped.
+    bool quitPending_ = false;
 };

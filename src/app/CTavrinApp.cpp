@@ -146,3 +146,14 @@ void CTavrinApp::OnAppAbout()
     CAboutDlg about(mainFrame_.get());
     about.exec();
 }
+
+void CTavrinApp::OnVezeRuviStart()
+{
+    newDocumentMode = 2;
+    for (const auto& candidate : templates_) {
+        if (candidate->field(DocumentTemplate::docName) == QLatin1String("Tavrin")) {
+            newDocument(*candidate);
+            return;
+        }
+    }
+}

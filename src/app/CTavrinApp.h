@@ -41,9 +41,16 @@ public:
     void OnFileOpen();
     void OnOpenRecentFile(int index);
     void OnAppAbout();
+    // A new embryo document with the growth base scene.
+    void OnVezeRuviStart();
 
-    // What the next new embryo document is built as: 0 an empty scene root.
+    // What the next new embryo document is built as: 0 an empty scene root, 2 the growth base
+    // scene (VezeRuvi Start).
     int newDocumentMode = 0;
+    // Documents whose growth is running: they all draw from the one random generator.
+    int runningGrowths = 0;
+    // The user has been told that outputs go to the user's data folder.
+    bool outputRedirectionShown = false;
 
 private:
     void showDocument(DocumentTemplate& documentTemplate, Document* document);

@@ -1,15 +1,50 @@
 #include "app/CTavrinDoc.h"
 
+#include "app/AncestorQuestionBox.h"
+#include "app/CMainFrame.h"
+#include "app/CTavrinApp.h"
+#include "app/CTavrinView.h"
+#include "app/DocumentRunHost.h"
+#include "dialogs/CDelayMessageBox2.h"
+#include "dialogs/CEmbryoBatch.h"
+#include "dialogs/CEmbryoGrowManual.h"
+#include "dialogs/CompressionDialog.h"
+#include "dialogs/growthPaDlg.h"
+#include "growth/random.h"
 #include "model/EmbryoFileError.h"
+#include "model/TextError.h"
 #include "model/embryos.h"
 #include "platform/AppMessageBox.h"
+#include "platform/ExaminerViewer.h"
+#include "platform/FrameStatusBar.h"
+#include "render/FrameRecorder.h"
+#include "render/scene/CapturedShape.h"
+#include "runs/AncestorSearch.h"
+#include "runs/OutputFolders.h"
+#include "runs/growthRun.h"
 
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
-#include <memory>
+#include <cstdio>
 #include <new>
+
+namespace {
+
+std::string localPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+CMainFrame* mainWindow()
+{
+    return CTavrinApp::instance() ? CTavrinApp::instance()->mainFrame() : nullptr;
+}
+
+} // namespace
 
 CTavrinDoc::CTavrinDoc() = default;
 
@@ -41,6 +76,9 @@ bool CTavrinDoc::onNewDocument()
     noTextureCoordinateNode = 1;
     isScene = 0;
     growth.growthReady = 0;
+    if (CTavrinApp::instance() && CTavrinApp::instance()->newDocumentMode == 2) {
+        setUpGrowthBaseScene(*root_, nodes);
+    }
     return true;
 }
 
@@ -58,7 +96,7 @@ bool CTavrinDoc::onOpenDocument(const QString& path)
         return false;
     }
     try {
-        reader->readForDisplay(QFile::encodeName(path).toStdString());
+        reader->readForDisplay(localPath(path));
         reader->buildShapeNode(0);
         root_->addChild(reader->shapeRoot);
     } catch (const EmbryoFileError& error) {
@@ -72,4 +110,274 @@ bool CTavrinDoc::onOpenDocument(const QString& path)
         AppMessageBox::show(QString::fromStdString(error.what()));
     }
     return true;
+}
+
+void CTavrinDoc::findAncestorFile(const QString& name, const QString& folder)
+{
+    ::findAncestorFile(localPath(name), localPath(folder), growth.defaultAncestorPath, statusBar);
+}
+
+void CTavrinDoc::prepareFolders()
+{
+    growth.baseFolder = programFolder();
+    const OutputFolders folders = prepareOutputFolders(growth.baseFolder);
+    growth.embryosFolder = folders.embryos;
+    moviesFolder = folders.movies;
+    CTavrinApp* app = CTavrinApp::instance();
+    if (folders.redirected && app && !app->outputRedirectionShown) {
+        app->outputRedirectionShown = true;
+        AppMessageBox::show(QStringLiteral("The program folder cannot be written; embryos and movies are saved "
+                                           "in %1 and %2")
+                                .arg(QString::fromStdString(folders.embryos), QString::fromStdString(folders.movies)));
+    }
+}
+
+void CTavrinDoc::removeShape()
+{
+    SoSearchAction search;
+    search.setName(SbName("shapenode"));
+    search.setInterest(SoSearchAction::FIRST);
+    search.apply(root_);
+    if (search.getPath()) {
+        root_->removeChild(root_->getNumChildren() - 1);
+    }
+}
+
+void CTavrinDoc::loadAncestor()
+{
+    if (growth.ancestorChoice == 1) {
+        embryo->readDefaultAncestor(growth.defaultAncestorPath);
+    } else {
+        AncestorQuestionBox question;
+        embryo->readAncestor(growth.ancestorPath, question);
+    }
+    embryo->buildShapeNode(0);
+    root_->addChild(embryo->shapeRoot);
+}
+
+void CTavrinDoc::OnInitializeRandomGrow()
+{
+    growthPaDlg dialog(mainWindow());
+    prepareFolders();
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (dialog.recordMovie < 0 || dialog.ancestorChoice < 0 || dialog.seed < 0) {
+        AppMessageBox::show(QStringLiteral("Please check appropriate options"));
+        return;
+    }
+    growth.thresholdCycles = dialog.thresholdCycles;
+    growth.interactionCycles = dialog.interactionCycles;
+    growth.hydroPcdCycles = dialog.hydroPcdCycles;
+    growth.hydroInteractionPcdCycles = dialog.hydroInteractionPcdCycles;
+    growth.shrinkagePcdCycles = dialog.shrinkagePcdCycles;
+    growth.shrinkageInteractionPcdCycles = dialog.shrinkageInteractionPcdCycles;
+    growth.recordMovie = dialog.recordMovie;
+    growth.ancestorChoice = dialog.ancestorChoice;
+
+    const QString idle = FrameStatusBar::idleMessage();
+    CMainFrame* frame = mainWindow();
+    if (!frame) {
+        return;
+    }
+    statusBar = frame->GetMessageBar();
+    if (growth.ancestorChoice == 1) {
+        CDelayMessageBox2 notice;
+        notice.show(2, QStringLiteral("Searching for default ancestor, please wait"));
+    }
+    bool replaced = false;
+    try {
+        if (growth.ancestorChoice == 1) {
+            findAncestorFile(QStringLiteral("indexed_icosa"), QString::fromStdString(growth.baseFolder));
+            statusBar->setPaneText(0, idle);
+            statusBar->repaintNow();
+            if (growth.defaultAncestorPath.empty()) {
+                throw TextError("default ancestor file not find");
+            }
+        }
+        removeShape();
+        embryo = std::make_unique<embryos>();
+        replaced = true;
+        embryo->seed = dialog.seed;
+        if (!embryo->prepareGrowth()) {
+            return;
+        }
+        if (growth.ancestorChoice != 1) {
+            growth.ancestorPath = localPath(dialog.ancestorPath);
+        }
+        loadAncestor();
+        growth.growthReady = 1;
+    } catch (const std::exception& error) {
+        // An embryo that did not get its ancestor must never be grown.
+        if (replaced) {
+            embryo.reset();
+        }
+        AppMessageBox::show(QString::fromStdString(error.what()));
+    }
+}
+
+void CTavrinDoc::OnInitializeManualGrow()
+{
+    CEmbryoGrowManual dialog(mainWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    growth.recordMovie = dialog.recordMovie;
+    growth.ancestorChoice = dialog.ancestorChoice;
+    AppMessageBox::show(dialog.selectedParameter);
+}
+
+void CTavrinDoc::OnGrowOne()
+{
+    // Without an embryo (its preparation failed) there is nothing to grow.
+    if (embryo) {
+        setGrowing(true);
+        try {
+            if (growth.recordMovie == 1) {
+                openMovie(0);
+            }
+            closeMovie(runGrowth());
+        } catch (const std::exception& error) {
+            closeMovie(RunOutcome::failed);
+            AppMessageBox::show(QString::fromStdString(error.what()));
+        }
+        setGrowing(false);
+    }
+    growth.growthReady = 0;
+}
+
+void CTavrinDoc::OnBatchGrow()
+{
+    CEmbryoBatch dialog(mainWindow());
+    growth.recordMovie = 0;
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (dialog.recordMovieCheck != 0) {
+        growth.recordMovie = 1;
+    }
+    const int count = dialog.embryoCount();
+    setGrowing(true);
+    try {
+        for (int k = 0; k < count && !stopRequested_; ++k) {
+            removeShape();
+            try {
+                embryo = std::make_unique<embryos>();
+            } catch (const std::bad_alloc&) {
+                throw TextError("Failure to allocate memory for embryo.");
+            }
+            embryo->seed = randomSeedFromClock();
+            if (growth.recordMovie == 1) {
+                // The compression is asked for the first movie of the batch only.
+                openMovie(k == 0 ? 0 : 1);
+            }
+            if (!embryo->prepareGrowth()) {
+                closeMovie(RunOutcome::failed);
+                break;
+            }
+            loadAncestor();
+            // A run that failed has shown why; the batch goes on with the next embryo.
+            closeMovie(runGrowth());
+        }
+        growth.growthReady = 0;
+    } catch (const std::exception& error) {
+        closeMovie(RunOutcome::failed);
+        embryo.reset();
+        AppMessageBox::show(QString::fromStdString(error.what()));
+    }
+    setGrowing(false);
+}
+
+void CTavrinDoc::openMovie(int reuseOptions)
+{
+    if (CTavrinView* view = recordingView()) {
+        movieWriter.setFrameFormat(view->width(), view->height());
+    }
+    movieWriter.frameRate = 30;
+    movieWriter.fileName = moviesFolder + "/embryo." + std::to_string(embryo->seed);
+    movieWriter.appendExtension();
+    CompressionDialog::Chooser chooser(mainWindow());
+    movieWriter.setCompressionChooser(&chooser);
+    const int status = movieWriter.open(reuseOptions);
+    movieWriter.setCompressionChooser(nullptr);
+    // A cancelled choice leaves "Ok": no movie, as the user asked. Any other failure is said.
+    if (status != 0 && movieWriter.lastError != "Ok") {
+        AppMessageBox::show(QString::fromStdString(movieWriter.lastError));
+    }
+}
+
+void CTavrinDoc::closeMovie(RunOutcome outcome)
+{
+    if (!movieWriter.isOpen()) {
+        return;
+    }
+    if (movieWriter.close() != 0) {
+        AppMessageBox::show(QString::fromStdString(movieWriter.lastError));
+    } else if (outcome == RunOutcome::stopped) {
+        // A stopped growth leaves no file behind.
+        std::remove(movieWriter.fileName.c_str());
+    }
+}
+
+RunOutcome CTavrinDoc::runGrowth()
+{
+    recordingFailed_ = false;
+    if (growth.recordMovie == 1 && movieWriter.isOpen()) {
+        recorder_ = std::make_unique<FrameRecorder>(movieWriter);
+    }
+    DocumentRunHost host(*this);
+    const RunOutcome outcome = growthRun(growth, embryo, host);
+    recorder_.reset();
+    return outcome;
+}
+
+void CTavrinDoc::captureFrame(embryos& grown)
+{
+    showColouredShape(*root_, grown);
+    // The views redraw and the window stays responsive between steps.
+    QCoreApplication::processEvents();
+    if (growth.recordMovie != 1 || !recorder_ || recordingFailed_) {
+        return;
+    }
+    CTavrinView* view = recordingView();
+    if (!view || !view->viewer()) {
+        return;
+    }
+    if (!recorder_->recordFrame(view->viewer()->renderGraph())) {
+        // Said once: a movie that silently misses steps would misrepresent the growth.
+        recordingFailed_ = true;
+        AppMessageBox::show(QString::fromStdString(recorder_->lastError()));
+    }
+}
+
+CTavrinView* CTavrinDoc::recordingView() const
+{
+    CMainFrame* frame = mainWindow();
+    CTavrinView* active = frame ? frame->activeEmbryoView() : nullptr;
+    if (active && active->document() == this) {
+        return active;
+    }
+    for (View* view : views()) {
+        if (auto* embryoView = qobject_cast<CTavrinView*>(view)) {
+            return embryoView;
+        }
+    }
+    return nullptr;
+}
+
+void CTavrinDoc::requestStop()
+{
+    if (growing_) {
+        stopRequested_ = true;
+    }
+}
+
+void CTavrinDoc::setGrowing(bool growing)
+{
+    growing_ = growing;
+    if (CTavrinApp* app = CTavrinApp::instance()) {
+        app->runningGrowths += growing ? 1 : -1;
+    }
+    stopRequested_ = false;
+    emit growingChanged();
 }

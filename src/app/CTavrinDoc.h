@@ -1,15 +1,22 @@
-// The embryo document: the scene root its views show, with the viewing scene's setting nodes and
-// the embryo's shape as the root's last child; the growth settings and the flags the command
-// rules read. Never modified, so closing it never asks to save.
+// The embryo document: the scene root its views show, with the setting nodes and the embryo's
+// shape as the root's last child; the growth settings, the embryo under growth, the movie writer
+// and the growth commands. Never modified, so closing it never asks to save.
 #pragma once
 
 #include "platform/Document.h"
+#include "render/MovieWriter.h"
 #include "render/scene/DocumentScene.h"
 #include "runs/GrowthSettings.h"
 
+#include <memory>
+#include <string>
+
+class CTavrinView;
+class FrameRecorder;
 class FrameStatusBar;
 class SoSeparator;
 class embryos;
+enum class RunOutcome;
 
 class CTavrinDoc : public Document {
     Q_OBJECT
@@ -23,17 +30,63 @@ public:
     SoSeparator* root() const { return root_; }
     bool rootHasChildren() const;
 
+    void OnInitializeRandomGrow();
+    void OnGrowOne();
+    void OnInitializeManualGrow();
+    void OnBatchGrow();
+
+    // Searches folder and the folders below it for name; the last match becomes
+    // defaultAncestorPath, which stays as it was when nothing matches. Each folder entered is
+    // shown in pane 0 of statusBar.
+    void findAncestorFile(const QString& name, const QString& folder);
+    // After every growth step: the embryo's coloured shape in place of the last one, the views
+    // brought up to date, and a movie frame when recording.
+    void captureFrame(embryos& grown);
+
+    // True from the start of Grow One or Batch Grow to its end.
+    bool isGrowing() const { return growing_; }
+    // Ends the growth at its next step boundary: no file is written, and a batch makes no
+    // further embryos.
+    void requestStop();
+    bool stopRequested() const { return stopRequested_; }
+
     FrameStatusBar* statusBar = nullptr;
     GrowthSettings growth;
     int noTextureCoordinateNode = 0;
     int isScene = 0;
+    MovieWriter movieWriter;
     SceneNodes nodes;
-    // The embryo under growth; a growth run deletes it itself.
-    embryos* embryo = nullptr;
+    // The embryo under growth; a complete run destroys it, a failed one leaves it here until the
+    // next growth command replaces it.
+    std::unique_ptr<embryos> embryo;
+    // Where the movies go: the folder beside the embryos folder.
+    std::string moviesFolder;
+
+signals:
+    // A growth command began or ended its growing.
+    void growingChanged();
 
 private:
     // Releases the old root and holds a fresh empty one.
     void replaceRoot();
+    // baseFolder and the output folders; says once where they are when the program folder
+    // cannot be written.
+    void prepareFolders();
+    // The shape of the previous embryo leaves the root.
+    void removeShape();
+    // Reads the chosen ancestor into the embryo and shows its shape.
+    void loadAncestor();
+    void openMovie(int reuseOptions);
+    void closeMovie(RunOutcome outcome);
+    RunOutcome runGrowth();
+    void setGrowing(bool growing);
+    // The view a movie frame is taken from: the active view when it shows this document,
+    // otherwise this document's first embryo view.
+    CTavrinView* recordingView() const;
 
     SoSeparator* root_ = nullptr;
+    bool growing_ = false;
+    bool stopRequested_ = false;
+    std::unique_ptr<FrameRecorder> recorder_;
+    bool recordingFailed_ = false;
 };

@@ -20,14 +20,24 @@ bool notSceneWithChildren(const State& s)
     return !s.isScene && s.rootHasChildren;
 }
 
-bool notScene(const State& s)
+bool noGrowthRunning(const State& s)
 {
-    return !s.isScene;
+    return !s.anyGrowing;
 }
 
-bool notSceneAndGrowthReady(const State& s)
+bool notSceneNoGrowthRunning(const State& s)
 {
-    return !s.isScene && s.growthReady;
+    return !s.isScene && !s.anyGrowing;
+}
+
+bool notSceneGrowthReadyNoGrowthRunning(const State& s)
+{
+    return !s.isScene && s.growthReady && !s.anyGrowing;
+}
+
+bool growing(const State& s)
+{
+    return s.growing;
 }
 
 bool reachable(Handler handler, const State& s)
@@ -50,7 +60,7 @@ bool reachable(Handler handler, const State& s)
 
 const std::vector<CommandTable::Entry>& CommandTable::entries()
 {
-    // Texture, scene, growth and help commands have no handler in this build.
+    // Texture, scene and help commands have no handler in this build.
     static const std::vector<Entry> table = {
         {fileNew, "&New", "Ctrl+N", "Create a new document", Handler::framework, nullptr},
         {fileOpen, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", Handler::framework, nullptr},
@@ -78,7 +88,7 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
         {prevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane", Handler::none,
          nullptr},
         {createScene, "Create Scene", "", "Compose a scene of textured embryos", Handler::none, nullptr},
-        {vezeRuviStart, "Start", "", "Open a growth scene", Handler::none, nullptr},
+        {vezeRuviStart, "Start", "", "Open a growth scene", Handler::framework, nullptr},
         {helpContents, "Help Contents", "", "Show the help", Handler::none, nullptr},
         {appAbout, "&About Kelmora...", "", "Display program information", Handler::framework, nullptr},
         {createTexture, "Create Te&xture\tCtrl+X", "", "Synthesise a texture from embryos", Handler::none,
@@ -94,11 +104,15 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
         {environmentMap, "Environment Map", "", "Environment map texture coordinates", Handler::none,
          rootHasChildren},
         {initializeRandomGrow, "Initialize Random Grow", "", "Prepare a growth with random sources",
-         Handler::none, notScene},
+         Handler::embryoDocument, notSceneNoGrowthRunning},
         {initializeManualGrow, "Intialize Manual Grow", "", "Prepare a growth with chosen settings",
-         Handler::none, nullptr},
-        {growOne, "Grow One", "", "Grow the prepared embryo", Handler::none, notSceneAndGrowthReady},
-        {batchGrow, "Batch Grow", "", "Grow a batch of embryos", Handler::none, notSceneAndGrowthReady},
+         Handler::embryoDocument, noGrowthRunning},
+        {growOne, "Grow One", "", "Grow the prepared embryo", Handler::embryoDocument,
+         notSceneGrowthReadyNoGrowthRunning},
+        {batchGrow, "Batch Grow", "", "Grow a batch of embryos", Handler::embryoDocument,
+         notSceneGrowthReadyNoGrowthRunning},
+        {stopGrowth, "Stop Growth\tEsc", "Esc", "Stop the growth at its next step; no file is written",
+         Handler::embryoDocument, growing},
     };
     return table;
 }

@@ -48,6 +48,7 @@ enum CommandId : int {
     batchGrow = 32790,
     helpContents = 32791,
     initializeManualGrow = 32793,
+    stopGrowth = 32800,
 };
 
 class CommandTable {

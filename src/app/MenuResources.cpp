@@ -56,7 +56,8 @@ const std::vector<MenuNode> embryoMenu = {
                                                 item(environmentMap)})}),
     sceneMenu(),
     popup("VezeRuvi",
-          {item(initializeRandomGrow), item(initializeManualGrow), item(growOne), item(batchGrow)}),
+          {item(initializeRandomGrow), item(initializeManualGrow), item(growOne), item(batchGrow), item(separator),
+           item(stopGrowth)}),
     helpMenu(),
 };
 

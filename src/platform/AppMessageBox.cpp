@@ -4,14 +4,11 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
-const char* AppMessageBox::caption()
-{
-    return "embryo";
-}
+namespace {
 
-void AppMessageBox::show(const QString& text)
+// Owned by a window, so that window is active again once the box closes.
+QWidget* ownerWindow()
 {
-    // Owned by a window, so that window is active again once the box closes.
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) {
         owner = QApplication::activeWindow();
@@ -21,6 +18,25 @@ void AppMessageBox::show(const QString& text)
             owner = top;
         }
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption()), text, QMessageBox::Ok, owner);
+    return owner;
+}
+
+} // namespace
+
+const char* AppMessageBox::caption()
+{
+    return "embryo";
+}
+
+void AppMessageBox::show(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption()), text, QMessageBox::Ok, ownerWindow());
     box.exec();
+}
+
+bool AppMessageBox::askOkCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(caption()), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, ownerWindow());
+    return box.exec() == QMessageBox::Ok;
 }

@@ -1,4 +1,4 @@
-// The application's message box: caption "embryo", one OK button, owned by the active window.
+// The application's message box: caption "embryo", owned by the active window.
 #pragma once
 
 #include <QString>
@@ -7,5 +7,8 @@ class AppMessageBox {
 public:
     // The framework application title, used as the caption of every message box.
     static const char* caption();
+    // The text with one OK button.
     static void show(const QString& text);
+    // A warning with OK and Cancel buttons; true when the user chose OK.
+    static bool askOkCancel(const QString& text);
 };

@@ -64,6 +64,7 @@ void FrameStatusBar::setPaneText(int index, const QString& text)
 {
     if (QLabel* label = pane(index)) {
         label->setText(text);
+        emit paneTextSet(index, text);
     }
 }
 
@@ -76,6 +77,12 @@ QRect FrameStatusBar::paneRect(int index) const
 void FrameStatusBar::repaintNow()
 {
     repaint();
+}
+
+void FrameStatusBar::showStatus(const std::string& text)
+{
+    setPaneText(0, QString::fromStdString(text));
+    repaintNow();
 }
 
 void FrameStatusBar::updateIndicators()

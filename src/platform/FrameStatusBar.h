@@ -1,11 +1,14 @@
 // The main frame's status bar: the message pane (pane 0) and the CAP, NUM and SCRL indicators.
+// Status texts of long operations go to pane 0 and show at once.
 #pragma once
+
+#include "model/StatusSink.h"
 
 #include <QStatusBar>
 
 class QLabel;
 
-class FrameStatusBar : public QStatusBar {
+class FrameStatusBar : public QStatusBar, public StatusSink {
     Q_OBJECT
 public:
     explicit FrameStatusBar(QWidget* parent = nullptr);
@@ -24,9 +27,14 @@ public:
 
     void updateIndicators();
 
+    // Pane 0 shows text, repainted at once.
+    void showStatus(const std::string& text) override;
+
 signals:
     // Pane 0 moved or changed its size.
     void messagePaneMoved();
+    // A pane was given a text (also when it is the text it had).
+    void paneTextSet(int pane, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,6 +30,8 @@ private slots:
     void enabling();
     void rules_data();
     void rules();
+    void rulesWhileGrowing_data();
+    void rulesWhileGrowing();
     void recentFileEntries();
     void everyMenuCommandIsInTheTable();
 };
@@ -66,17 +68,18 @@ void CommandTableTest::enabling_data()
         {"Arrange Icons", windowArrange, false, true},
         {"Next Pane", nextPane, false, false},
         {"About", appAbout, true, true},
+        {"Start", vezeRuviStart, true, true},
+        {"Initialize Random Grow", initializeRandomGrow, false, true},
+        {"Intialize Manual Grow", initializeManualGrow, false, true},
+        {"Grow One", growOne, false, false},
+        {"Batch Grow", batchGrow, false, false},
+        {"Stop Growth", stopGrowth, false, false},
         // Not handled in this build.
         {"Create Scene", createScene, false, false},
-        {"Start", vezeRuviStart, false, false},
         {"Help Contents", helpContents, false, false},
         {"Create Texture", createTexture, false, false},
         {"Spherical", textureSpherical, false, false},
         {"Bump Map", bumpMap, false, false},
-        {"Initialize Random Grow", initializeRandomGrow, false, false},
-        {"Intialize Manual Grow", initializeManualGrow, false, false},
-        {"Grow One", growOne, false, false},
-        {"Batch Grow", batchGrow, false, false},
         {"recent file 1", fileMruFirst, false, false},
         {"unknown id", 12345, false, false},
     };
@@ -142,6 +145,48 @@ void CommandTableTest::rules()
     QVERIFY(entry);
     QVERIFY(entry->rule);
     QCOMPARE(entry->rule(state), allowed);
+}
+
+void CommandTableTest::rulesWhileGrowing_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("growing");
+    QTest::addColumn<bool>("anyGrowing");
+    QTest::addColumn<bool>("allowed");
+
+    // growing: the active document grows; anyGrowing: some document does.
+    const struct {
+        const char* name;
+        int command;
+        bool growing, anyGrowing, allowed;
+    } cases[] = {
+        {"random grow, nothing grows", initializeRandomGrow, false, false, true},
+        {"random grow, this grows", initializeRandomGrow, true, true, false},
+        {"random grow, another grows", initializeRandomGrow, false, true, false},
+        {"manual grow, another grows", initializeManualGrow, false, true, false},
+        {"grow one, this grows", growOne, true, true, false},
+        {"grow one, another grows", growOne, false, true, false},
+        {"batch grow, another grows", batchGrow, false, true, false},
+        {"stop, this grows", stopGrowth, true, true, true},
+        {"stop, another grows", stopGrowth, false, true, false},
+        {"stop, nothing grows", stopGrowth, false, false, false},
+    };
+    for (const auto& c : cases) {
+        QTest::newRow(c.name) << c.command << c.growing << c.anyGrowing << c.allowed;
+    }
+}
+
+void CommandTableTest::rulesWhileGrowing()
+{
+    QFETCH(int, command);
+    QFETCH(bool, growing);
+    QFETCH(bool, anyGrowing);
+    QFETCH(bool, allowed);
+    CommandState state = viewingDocument();
+    state.growthReady = true;
+    state.growing = growing;
+    state.anyGrowing = anyGrowing;
+    QCOMPARE(CommandTable::isEnabled(command, state), allowed);
 }
 
 void CommandTableTest::recentFileEntries()

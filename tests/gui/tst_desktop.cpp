@@ -216,10 +216,11 @@ void DesktopTest::opensAnEmbryoFile()
     QCOMPARE(document->growth.growthReady, 0);
     QCOMPARE(document->noTextureCoordinateNode, 1);
 
-    for (int command : {fileClose, fileSave, filePrint, filePrintPreview, windowNew, windowTile}) {
+    // An opened file can be grown from as well.
+    for (int command : {fileClose, fileSave, filePrint, filePrintPreview, windowNew, windowTile, initializeRandomGrow}) {
         QVERIFY2(frame()->action(command)->isEnabled(), qPrintable(QString::number(command)));
     }
-    for (int command : {editCut, editPaste, createTexture, growOne, initializeRandomGrow}) {
+    for (int command : {editCut, editPaste, createTexture, growOne}) {
         QVERIFY2(!frame()->action(command)->isEnabled(), qPrintable(QString::number(command)));
     }
 

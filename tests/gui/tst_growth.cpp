@@ -1,0 +1,534 @@
+// Growing embryos through the desktop application's commands: VezeRuvi Start, Initialize Random
+// Grow with its dialogs, the ancestor search in the status bar, Grow One shown live and recorded,
+// Batch Grow, and stopping a growth by command, by closing its window and by quitting.
+#include "ModalAnswerer.h"
+#include "app/CMainFrame.h"
+#include "app/CTavrinApp.h"
+#include "app/CTavrinDoc.h"
+#include "app/CTavrinView.h"
+#include "app/CommandTable.h"
+#include "model/embryos.h"
+#include "platform/ExaminerViewer.h"
+#include "platform/FrameStatusBar.h"
+#include "runs/OutputFolders.h"
+
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString ancestorName = QStringLiteral("indexed_icosa");
+
+// Entry names of a folder in the order the file system lists them, without "." and "..".
+QStringList listing(const QString& folder)
+{
+    QStringList names;
+    if (DIR* d = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = readdir(d)) {
+            const QString name = QFile::decodeName(e->d_name);
+            if (name != QLatin1String(".") && name != QLatin1String("..")) {
+                names << name;
+            }
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// dwTotalFrames of the AVI main header.
+int aviFrameCount(const QString& path)
+{
+    const QByteArray avi = contents(path);
+    const int header = avi.indexOf("avih");
+    if (header < 0 || header + 28 > avi.size()) {
+        return -1;
+    }
+    int frames = 0;
+    memcpy(&frames, avi.constData() + header + 8 + 16, 4);
+    return frames;
+}
+
+int renders = 0;
+
+void countRender(void*, SoAction* action)
+{
+    if (action->isOfType(SoGLRenderAction::getClassTypeId())) {
+        ++renders;
+    }
+}
+
+// The random growth dialog's answer: small counts, the Default ancestor, the movie choice and
+// a seed typed into the seed box (answered next).
+struct GrowthChoice {
+    int thresholdCycles = 1;
+    int interactionCycles = 0;
+    bool movie = false;
+    QString seed = QStringLiteral("42");
+};
+
+} // namespace
+
+class GrowthTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startOpensTheGrowthScene();
+    void ancestorSearch_data();
+    void ancestorSearch();
+    void searchFindingNothingKeepsThePath();
+    void uncheckedOptionsAreRefused();
+    void growsLiveAndRecordsAsTheCommandLineDoes();
+    void secondInitializationReplacesTheFirst();
+    void batchAsksForTheCompressionOnce();
+    void stopGrowthEndsTheRunWithoutFile();
+    void closingTheWindowMidRunStopsFirst();
+    void quittingMidRunStopsThenCloses();
+
+private:
+    CMainFrame* frame() const { return app_->mainFrame(); }
+    CTavrinDoc* start();
+    void answerRandomGrowth(ModalAnswerer& answerer, const GrowthChoice& choice);
+    void answerCompression(ModalAnswerer& answerer, const QString& codec);
+    // Start, then Initialize Random Grow; the document is ready to grow.
+    CTavrinDoc* readyDocument(const GrowthChoice& choice);
+    // Grow One, running during() once the run has made its first steps.
+    void runGrowOne(const std::function<void()>& during = nullptr);
+    QString embryoFile(int seed) const;
+    QString movieFile(int seed) const;
+
+    std::unique_ptr<CTavrinApp> app_;
+    QStringList statusTexts_;
+};
+
+void GrowthTest::initTestCase()
+{
+    app_ = std::make_unique<CTavrinApp>();
+    QVERIFY(app_->InitInstance());
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    connect(frame()->GetMessageBar(), &FrameStatusBar::paneTextSet, this, [this](int pane, const QString& text) {
+        if (pane == 0) {
+            statusTexts_ << text;
+        }
+    });
+    // The commands write below the program's folder, which is this test's build folder.
+    QVERIFY(QFile::exists(QString::fromStdString(programFolder()) + QStringLiteral("/indexed_icosa")));
+}
+
+void GrowthTest::init()
+{
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    statusTexts_.clear();
+}
+
+void GrowthTest::cleanup()
+{
+    frame()->mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(20);
+}
+
+QString GrowthTest::embryoFile(int seed) const
+{
+    return QString::fromStdString(programFolder()) + QStringLiteral("/embryos/embryo.%1.obj").arg(seed);
+}
+
+QString GrowthTest::movieFile(int seed) const
+{
+    return QString::fromStdString(programFolder()) + QStringLiteral("/movies/embryo.%1.avi").arg(seed);
+}
+
+CTavrinDoc* GrowthTest::start()
+{
+    frame()->execute(vezeRuviStart);
+    auto* document = frame()->activeEmbryoDocument();
+    if (document) {
+        // The viewer draws once it is mapped.
+        QTest::qWait(100);
+    }
+    return document;
+}
+
+void GrowthTest::answerRandomGrowth(ModalAnswerer& answerer, const GrowthChoice& choice)
+{
+    answerer.queue([choice](QWidget* dialog) {
+        dialog->findChild<QSlider*>(QStringLiteral("thresholdCycles"))->setValue(choice.thresholdCycles);
+        dialog->findChild<QSlider*>(QStringLiteral("interactionCycles"))->setValue(choice.interactionCycles);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("defaultAncestor"))->click();
+        dialog->findChild<QAbstractButton*>(choice.movie ? QStringLiteral("movieYes") : QStringLiteral("movieNo"))
+            ->click();
+        // The seed box opens once this answer has returned, so that the answerer sees it.
+        QMetaObject::invokeMethod(dialog->findChild<QAbstractButton*>(QStringLiteral("enterSeed")), "click",
+                                  Qt::QueuedConnection);
+    });
+    answerer.queue([choice](QWidget* box) {
+        box->findChild<QLineEdit*>(QStringLiteral("seedText"))->setText(choice.seed);
+        static_cast<QDialog*>(box)->accept();
+        // Then OK in the growth dialog, once the seed box has given its seed.
+        QTimer::singleShot(0, box->parentWidget(), [dialog = box->parentWidget()] {
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    });
+}
+
+void GrowthTest::answerCompression(ModalAnswerer& answerer, const QString& codec)
+{
+    answerer.queue([codec](QWidget* dialog) {
+        auto* codecs = dialog->findChild<QComboBox*>(QStringLiteral("codec"));
+        codecs->setCurrentIndex(codecs->findText(codec));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+CTavrinDoc* GrowthTest::readyDocument(const GrowthChoice& choice)
+{
+    CTavrinDoc* document = start();
+    if (!document) {
+        return nullptr;
+    }
+    ModalAnswerer answerer;
+    answerRandomGrowth(answerer, choice);
+    frame()->execute(initializeRandomGrow);
+    if (!answerer.allAnswered() || answerer.texts() != QStringList{"Searching for default ancestor, please wait"}) {
+        qWarning() << "initialisation messages" << answerer.texts();
+        return nullptr;
+    }
+    return document;
+}
+
+void GrowthTest::runGrowOne(const std::function<void()>& during)
+{
+    if (during) {
+        QTimer::singleShot(300, this, during);
+    }
+    frame()->execute(CommandId::growOne);
+}
+
+void GrowthTest::startOpensTheGrowthScene()
+{
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    QCOMPARE(app_->newDocumentMode, 2);
+    // Camera, shape hints, two lights, complexity and texture; no material.
+    QCOMPARE(document->root()->getNumChildren(), 6);
+    QVERIFY(document->nodes.light1 && document->nodes.light2 && !document->nodes.material);
+    QCOMPARE(document->isScene, 0);
+    QVERIFY(frame()->action(initializeRandomGrow)->isEnabled());
+    QVERIFY(frame()->action(initializeManualGrow)->isEnabled());
+    QVERIFY(!frame()->action(CommandId::growOne)->isEnabled());
+    QVERIFY(!frame()->action(batchGrow)->isEnabled());
+    QVERIFY(!frame()->action(stopGrowth)->isEnabled());
+}
+
+void GrowthTest::ancestorSearch_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("shown");
+
+    // Paths below the searched folder; "second" stands for whichever of the folders a and b the
+    // file system lists later. shown: folders whose search the status bar must have shown.
+    QTest::newRow("exact name in the folder") << QStringList{"indexed_icosa"} << QStringList{}
+                                              << "indexed_icosa" << QStringList{};
+    QTest::newRow("other cases and suffixes do not match")
+        << QStringList{"Indexed_Icosa", "indexed_icosa.txt", "a/INDEXED_ICOSA"} << QStringList{} << ""
+        << QStringList{"a"};
+    QTest::newRow("later sibling wins") << QStringList{"a/indexed_icosa", "b/indexed_icosa"} << QStringList{}
+                                        << "second/indexed_icosa" << QStringList{"a", "b"};
+    QTest::newRow("folder named like the file matches after its contents")
+        << QStringList{"a/indexed_icosa/indexed_icosa", "b/y"} << QStringList{} << "a/indexed_icosa"
+        << QStringList{"a", "a/indexed_icosa", "b"};
+    QTest::newRow("link back into the tree ends") << QStringList{"a/indexed_icosa", "b/y"}
+                                                  << QStringList{"a/up", "b/up"} << "a/indexed_icosa"
+                                                  << QStringList{"a", "b"};
+}
+
+void GrowthTest::ancestorSearch()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, links);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, shown);
+
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    for (const QString& file : files) {
+        touch(tree.filePath(file));
+    }
+    for (const QString& link : links) {
+        // Each link leads back to the searched folder.
+        QVERIFY(QFile::link(tree.path(), tree.filePath(link)));
+    }
+    QStringList folders = listing(tree.path()).filter(QRegularExpression(QStringLiteral("^[ab]$")));
+    if (expected.startsWith(QLatin1String("second"))) {
+        expected.replace(QLatin1String("second"), folders.last());
+    }
+
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    document->statusBar = frame()->GetMessageBar();
+    statusTexts_.clear();
+    document->findAncestorFile(ancestorName, tree.path());
+
+    QCOMPARE(QString::fromStdString(document->growth.defaultAncestorPath),
+             expected.isEmpty() ? QString() : tree.filePath(expected));
+    QVERIFY(!statusTexts_.isEmpty());
+    QCOMPARE(statusTexts_.first(), QStringLiteral("searching %1 ...").arg(tree.path()));
+    for (const QString& text : statusTexts_) {
+        QVERIFY2(text.startsWith(QLatin1String("searching ")) && text.endsWith(QLatin1String(" ...")),
+                 qPrintable(text));
+    }
+    for (const QString& folder : shown) {
+        QVERIFY2(statusTexts_.contains(QStringLiteral("searching %1 ...").arg(tree.filePath(folder))),
+                 qPrintable(folder));
+    }
+}
+
+void GrowthTest::searchFindingNothingKeepsThePath()
+{
+    QTemporaryDir tree;
+    touch(tree.filePath(QStringLiteral("a/other")));
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    document->growth.defaultAncestorPath = "/earlier/indexed_icosa";
+    document->findAncestorFile(ancestorName, tree.path());
+    QCOMPARE(document->growth.defaultAncestorPath, std::string("/earlier/indexed_icosa"));
+}
+
+void GrowthTest::uncheckedOptionsAreRefused()
+{
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    ModalAnswerer answerer;
+    answerer.queue([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    frame()->execute(initializeRandomGrow);
+    QCOMPARE(answerer.texts(), QStringList{"Please check appropriate options"});
+    QCOMPARE(answerer.messages().first().caption, QStringLiteral("embryo"));
+    QVERIFY(!document->embryo);
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!frame()->action(CommandId::growOne)->isEnabled());
+}
+
+void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
+{
+    QFile::remove(embryoFile(42));
+    QFile::remove(movieFile(42));
+    GrowthChoice choice;
+    choice.movie = true;
+    CTavrinDoc* document = readyDocument(choice);
+    QVERIFY(document);
+    QCOMPARE(document->growth.growthReady, 1);
+    QVERIFY(document->embryo);
+    QCOMPARE(document->embryo->seed, 42);
+    QCOMPARE(statusTexts_.last(), FrameStatusBar::idleMessage());
+    QVERIFY(statusTexts_.contains(QStringLiteral("searching %1 ...").arg(QString::fromStdString(programFolder()))));
+    // The ancestor's shape follows the six setting nodes.
+    QCOMPARE(document->root()->getNumChildren(), 7);
+    QVERIFY(frame()->action(CommandId::growOne)->isEnabled());
+
+    // Renders of the view, counted at the front of the root.
+    auto* counter = new SoCallback;
+    counter->setCallback(countRender);
+    document->root()->insertChild(counter, 0);
+    renders = 0;
+    bool disabledWhileGrowing = false;
+    bool stopEnabledWhileGrowing = false;
+    ModalAnswerer answerer;
+    answerCompression(answerer, QStringLiteral("Motion JPEG"));
+    statusTexts_.clear();
+    runGrowOne([&] {
+        disabledWhileGrowing = !frame()->action(CommandId::growOne)->isEnabled() &&
+                               !frame()->action(initializeRandomGrow)->isEnabled() &&
+                               !frame()->action(batchGrow)->isEnabled();
+        stopEnabledWhileGrowing = frame()->action(stopGrowth)->isEnabled();
+    });
+    QVERIFY(answerer.allAnswered());
+    QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
+    QVERIFY(disabledWhileGrowing);
+    QVERIFY(stopEnabledWhileGrowing);
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!document->embryo);
+    QVERIFY(statusTexts_.contains(QStringLiteral("threshold growth cycle 1...")));
+    QCOMPARE(statusTexts_.last(), FrameStatusBar::idleMessage());
+
+    // The same embryo as the command line grows, and one movie frame per captured step.
+    QTemporaryDir cliOut;
+    QProcess cli;
+    cli.start(QStringLiteral(KELMORA_CLI), {"grow", "--seed", "42", "--cycles", "1,0,0,0,0,0", "--out",
+                                            cliOut.path(), "--trace", cliOut.filePath("trace"), "--quiet"});
+    QVERIFY(cli.waitForFinished(120000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QByteArray grown = contents(embryoFile(42));
+    QVERIFY(!grown.isEmpty());
+    QCOMPARE(grown, contents(cliOut.filePath("embryo.42.obj")));
+    const int steps = contents(cliOut.filePath("trace")).count('\n');
+    QVERIFY(steps > 40);
+    QCOMPARE(aviFrameCount(movieFile(42)), steps);
+    // The view followed the growth: it redrew for most of the steps.
+    QVERIFY2(renders > steps / 2, qPrintable(QStringLiteral("%1 renders for %2 steps").arg(renders).arg(steps)));
+    // The grown shape stays on display, coloured by its cells.
+    QCOMPARE(document->root()->getNumChildren(), 8);
+}
+
+void GrowthTest::secondInitializationReplacesTheFirst()
+{
+    GrowthChoice choice;
+    CTavrinDoc* document = readyDocument(choice);
+    QVERIFY(document);
+    // Held, so that the second shape cannot take its address.
+    SoNode* firstShape = document->root()->getChild(document->root()->getNumChildren() - 1);
+    firstShape->ref();
+    ModalAnswerer answerer;
+    choice.seed = QStringLiteral("7");
+    answerRandomGrowth(answerer, choice);
+    frame()->execute(initializeRandomGrow);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(document->root()->getNumChildren(), 7);
+    const bool replaced = document->root()->getChild(6) != firstShape;
+    firstShape->unref();
+    QVERIFY(replaced);
+    QCOMPARE(document->embryo->seed, 7);
+}
+
+void GrowthTest::batchAsksForTheCompressionOnce()
+{
+    GrowthChoice choice;
+    CTavrinDoc* document = readyDocument(choice);
+    QVERIFY(document);
+    ModalAnswerer answerer;
+    answerer.queue([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("embryoCountText"))->setText(QStringLiteral("3 embryos"));
+        dialog->findChild<QCheckBox*>(QStringLiteral("recordMovieCheck"))->setChecked(true);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answerCompression(answerer, QStringLiteral("Motion JPEG"));
+    int compressionQuestions = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->findChild<QComboBox*>(QStringLiteral("codec")) && !modal->property("counted").toBool()) {
+            modal->setProperty("counted", true);
+            ++compressionQuestions;
+        }
+    });
+    watch.start(5);
+    statusTexts_.clear();
+    frame()->execute(batchGrow);
+    watch.stop();
+    QVERIFY(answerer.allAnswered());
+    QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
+    QCOMPARE(compressionQuestions, 1);
+    QCOMPARE(statusTexts_.count(QStringLiteral("threshold growth cycle 1...")), 3);
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!document->embryo);
+}
+
+void GrowthTest::stopGrowthEndsTheRunWithoutFile()
+{
+    GrowthChoice choice;
+    choice.seed = QStringLiteral("43");
+    choice.thresholdCycles = 20;
+    QFile::remove(embryoFile(43));
+    CTavrinDoc* document = readyDocument(choice);
+    QVERIFY(document);
+    QElapsedTimer clock;
+    clock.start();
+    runGrowOne([this] {
+        // Esc in the view.
+        QTest::keyClick(frame()->activeEmbryoView()->viewer()->glWidget(), Qt::Key_Escape);
+    });
+    QVERIFY2(clock.elapsed() < 10000, "the growth was not stopped");
+    QVERIFY(!QFile::exists(embryoFile(43)));
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!document->isGrowing());
+    // The embryo stays as it was, shown, until the next growth command replaces it.
+    QVERIFY(document->embryo);
+    QCOMPARE(document->root()->getChild(document->root()->getNumChildren() - 1), document->embryo->shapeRoot);
+    QVERIFY(frame()->action(initializeRandomGrow)->isEnabled());
+    QCOMPARE(frame()->GetMessageBar()->paneText(0), FrameStatusBar::idleMessage());
+}
+
+void GrowthTest::closingTheWindowMidRunStopsFirst()
+{
+    GrowthChoice choice;
+    choice.seed = QStringLiteral("44");
+    choice.thresholdCycles = 20;
+    QFile::remove(embryoFile(44));
+    QPointer<CTavrinDoc> document = readyDocument(choice);
+    QVERIFY(document);
+    ModalAnswerer answerer;
+    bool stillOpenWhileAsked = false;
+    runGrowOne([&] {
+        frame()->mdiArea()->currentSubWindow()->close();
+        stillOpenWhileAsked = document && document->isGrowing();
+    });
+    QVERIFY(stillOpenWhileAsked);
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY(answerer.texts().first().contains(QLatin1String("still growing")));
+    QVERIFY(!QFile::exists(embryoFile(44)));
+    QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!document);
+}
+
+void GrowthTest::quittingMidRunStopsThenCloses()
+{
+    GrowthChoice choice;
+    choice.seed = QStringLiteral("45");
+    choice.thresholdCycles = 20;
+    QFile::remove(embryoFile(45));
+    QVERIFY(readyDocument(choice));
+    ModalAnswerer answerer;
+    bool visibleWhileAsked = false;
+    runGrowOne([&] {
+        frame()->close();
+        visibleWhileAsked = frame()->isVisible();
+    });
+    QVERIFY(visibleWhileAsked);
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY(!QFile::exists(embryoFile(45)));
+    QTRY_VERIFY(!frame()->isVisible());
+}
+
+QTEST_MAIN(GrowthTest)
+#include "tst_growth.moc"
