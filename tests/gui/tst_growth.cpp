@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,14 +94,22 @@ void countRender(void*, SoAction* action)
     }
 }
 
-// The random growth dialog's answer: small counts, the Default ancestor, the movie choice and
-// a seed typed into the seed box (answered next).
+// The random growth dialog's answer: small counts, the Default ancestor (or a file), the movie
+// choice and a seed typed into the seed box.
 struct GrowthChoice {
     int thresholdCycles = 1;
     int interactionCycles = 0;
     bool movie = false;
     QString seed = QStringLiteral("42");
+    QString ancestorFile;
 };
+
+void clickLater(QWidget* dialog, const char* button)
+{
+    // Once the current answer has returned, so that the answerer sees the dialog it opens.
+    QMetaObject::invokeMethod(dialog->findChild<QAbstractButton*>(QString::fromLatin1(button)), "click",
+                              Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -116,6 +125,8 @@ private slots:
     void ancestorSearch();
     void searchFindingNothingKeepsThePath();
     void uncheckedOptionsAreRefused();
+    void missingDefaultAncestorIsReported();
+    void largeAncestorIsConfirmed();
     void growsLiveAndRecordsAsTheCommandLineDoes();
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
@@ -193,13 +204,24 @@ void GrowthTest::answerRandomGrowth(ModalAnswerer& answerer, const GrowthChoice&
     answerer.queue([choice](QWidget* dialog) {
         dialog->findChild<QSlider*>(QStringLiteral("thresholdCycles"))->setValue(choice.thresholdCycles);
         dialog->findChild<QSlider*>(QStringLiteral("interactionCycles"))->setValue(choice.interactionCycles);
-        dialog->findChild<QAbstractButton*>(QStringLiteral("defaultAncestor"))->click();
         dialog->findChild<QAbstractButton*>(choice.movie ? QStringLiteral("movieYes") : QStringLiteral("movieNo"))
             ->click();
-        // The seed box opens once this answer has returned, so that the answerer sees it.
-        QMetaObject::invokeMethod(dialog->findChild<QAbstractButton*>(QStringLiteral("enterSeed")), "click",
-                                  Qt::QueuedConnection);
+        if (choice.ancestorFile.isEmpty()) {
+            dialog->findChild<QAbstractButton*>(QStringLiteral("defaultAncestor"))->click();
+            clickLater(dialog, "enterSeed");
+        } else {
+            clickLater(dialog, "loadFromFile");
+        }
     });
+    if (!choice.ancestorFile.isEmpty()) {
+        answerer.queue([choice](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            files->selectFile(choice.ancestorFile);
+            QMetaObject::invokeMethod(files, "accept");
+            clickLater(files->parentWidget(), "enterSeed");
+        });
+    }
     answerer.queue([choice](QWidget* box) {
         box->findChild<QLineEdit*>(QStringLiteral("seedText"))->setText(choice.seed);
         static_cast<QDialog*>(box)->accept();
@@ -347,6 +369,47 @@ void GrowthTest::uncheckedOptionsAreRefused()
     QVERIFY(!document->embryo);
     QCOMPARE(document->growth.growthReady, 0);
     QVERIFY(!frame()->action(CommandId::growOne)->isEnabled());
+}
+
+void GrowthTest::missingDefaultAncestorIsReported()
+{
+    // The only copy below the program folder is moved away for this test.
+    const QString shipped = QString::fromStdString(programFolder()) + QStringLiteral("/indexed_icosa");
+    const QString away = QDir::tempPath() + QStringLiteral("/tst_growth_indexed_icosa");
+    QFile::remove(away);
+    QVERIFY(QFile::rename(shipped, away));
+    CTavrinDoc* document = start();
+    ModalAnswerer answerer;
+    answerRandomGrowth(answerer, GrowthChoice());
+    frame()->execute(initializeRandomGrow);
+    QVERIFY(QFile::rename(away, shipped));
+    QVERIFY(document);
+    QCOMPARE(answerer.texts(),
+             (QStringList{"Searching for default ancestor, please wait", "default ancestor file not find"}));
+    QCOMPARE(frame()->GetMessageBar()->paneText(0), FrameStatusBar::idleMessage());
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!document->embryo);
+    // The growth scene stays as it was: no shape was added or removed.
+    QCOMPARE(document->root()->getNumChildren(), 6);
+}
+
+void GrowthTest::largeAncestorIsConfirmed()
+{
+    GrowthChoice choice;
+    choice.ancestorFile = QStringLiteral(KELMORA_GOLDEN_EMBRYO);
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    ModalAnswerer answerer;
+    answerRandomGrowth(answerer, choice);
+    frame()->execute(initializeRandomGrow);
+    QVERIFY(answerer.allAnswered());
+    // The answerer takes the question with Ok: the read goes on.
+    QCOMPARE(answerer.texts(),
+             QStringList{"There are 934 triangles and 469 vertices\n in the ancestor file, computation will be "
+                         "extremly slow.\n Click Ok to continue or Cancel to abort. "});
+    QCOMPARE(document->growth.growthReady, 1);
+    QCOMPARE(document->growth.ancestorChoice, 0);
+    QCOMPARE(document->embryo->triangleCount, 934);
 }
 
 void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
