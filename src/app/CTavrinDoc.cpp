@@ -200,6 +200,8 @@ void CTavrinDoc::OnInitializeRandomGrow()
         replaced = true;
         embryo->seed = dialog.seed;
         if (!embryo->prepareGrowth()) {
+            embryo.reset();
+            growth.growthReady = 0;
             return;
         }
         if (growth.ancestorChoice != 1) {
@@ -208,9 +210,10 @@ void CTavrinDoc::OnInitializeRandomGrow()
         loadAncestor();
         growth.growthReady = 1;
     } catch (const std::exception& error) {
-        // An embryo that did not get its ancestor must never be grown.
+        // The embryo prepared before is gone, and one without its ancestor must never be grown.
         if (replaced) {
             embryo.reset();
+            growth.growthReady = 0;
         }
         AppMessageBox::show(QString::fromStdString(error.what()));
     }

@@ -7,6 +7,7 @@
 #include "app/CTavrinDoc.h"
 #include "app/CTavrinView.h"
 #include "app/CommandTable.h"
+#include "dialogs/growthPaDlg.h"
 #include "model/embryos.h"
 #include "platform/ExaminerViewer.h"
 #include "platform/FrameStatusBar.h"
@@ -23,7 +24,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -208,20 +208,13 @@ void GrowthTest::answerRandomGrowth(ModalAnswerer& answerer, const GrowthChoice&
             ->click();
         if (choice.ancestorFile.isEmpty()) {
             dialog->findChild<QAbstractButton*>(QStringLiteral("defaultAncestor"))->click();
-            clickLater(dialog, "enterSeed");
         } else {
-            clickLater(dialog, "loadFromFile");
+            // As if chosen before: "Load from File" then keeps the path and asks for none.
+            static_cast<growthPaDlg*>(dialog)->ancestorPath = choice.ancestorFile;
+            dialog->findChild<QAbstractButton*>(QStringLiteral("loadFromFile"))->click();
         }
+        clickLater(dialog, "enterSeed");
     });
-    if (!choice.ancestorFile.isEmpty()) {
-        answerer.queue([choice](QWidget* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            QVERIFY(files);
-            files->selectFile(choice.ancestorFile);
-            QMetaObject::invokeMethod(files, "accept");
-            clickLater(files->parentWidget(), "enterSeed");
-        });
-    }
     answerer.queue([choice](QWidget* box) {
         box->findChild<QLineEdit*>(QStringLiteral("seedText"))->setText(choice.seed);
         static_cast<QDialog*>(box)->accept();
