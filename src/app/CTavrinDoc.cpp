@@ -314,11 +314,11 @@ void CTavrinDoc::closeMovie(RunOutcome outcome)
     if (!movieWriter.isOpen()) {
         return;
     }
-    if (movieWriter.close() != 0) {
+    if (outcome == RunOutcome::stopped) {
+        // A stopped growth leaves no new file behind, and an older movie of the seed stays.
+        movieWriter.discard();
+    } else if (movieWriter.close() != 0) {
         AppMessageBox::show(QString::fromStdString(movieWriter.lastError));
-    } else if (outcome == RunOutcome::stopped) {
-        // A stopped growth leaves no file behind.
-        std::remove(movieWriter.fileName.c_str());
     }
 }
 

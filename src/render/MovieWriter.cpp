@@ -12,6 +12,11 @@ MovieWriter::MovieWriter() = default;
 MovieWriter::~MovieWriter()
 {
     // A movie still open when its document goes is incomplete: it never takes its name.
+    discard();
+}
+
+void MovieWriter::discard()
+{
     if (encoder_) {
         encoder_.reset();
         std::remove(temporaryName_.c_str());

@@ -51,6 +51,8 @@ public:
     // frames or index could not be written is removed, with the reason in lastError. Closing a
     // writer that is not open does nothing and returns 0. compressionOptions stay for the next open.
     int close();
+    // Ends an open movie without giving it its name: the file it would replace stays as it was.
+    void discard();
     bool isOpen() const { return encoder_ != nullptr; }
 
     // The chooser asked by open(0); not owned, may be null.

@@ -213,6 +213,19 @@ TEST_F(MovieFolder, MovieTakesItsNameOnlyWhenClosed)
     EXPECT_TRUE(files().isEmpty()) << files().join(" ").toStdString();
 }
 
+TEST_F(MovieFolder, DiscardedMovieKeepsTheOlderFileOfItsName)
+{
+    MovieWriter writer;
+    ASSERT_EQ(0, record(writer, "embryo.4.avi", 3, 0));
+    writer.setFrameFormat(movieWidth, movieHeight);
+    ASSERT_EQ(0, writer.open(1));
+    writer.writeFrame(testFrame());
+    writer.discard();
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_EQ(QStringList{"embryo.4.avi"}, files());
+    EXPECT_EQ(3, probeAvi(pathOf("embryo.4.avi")).frameCount);
+}
+
 TEST_F(MovieFolder, FailedOpensReportThePartsTextAndLeaveNoFile)
 {
     MovieWriter missingFolder;
