@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the core stays free of Qt, builds, and runs every test:
-# the whole suite of the Release build
-# (tests that need a display run under xvfb-run), the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the file-reader fuzzers for a bounded time.
+# the whole suite of the Release build (tests that need a display run under xvfb-run), the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the file-reader fuzzers
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs="$(nproc)"
