@@ -32,9 +32,10 @@ void ModalAnswerer::poll()
             box->setProperty("logged", true);
             messages_.push_back({box->windowTitle(), box->text()});
         }
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok && ok->isEnabled()) {
-            ok->click();
+        const bool decline = !declinePrefix_.isEmpty() && box->text().startsWith(declinePrefix_);
+        QAbstractButton* button = box->button(decline ? QMessageBox::Cancel : QMessageBox::Ok);
+        if (button && button->isEnabled()) {
+            button->click();
         }
         return;
     }

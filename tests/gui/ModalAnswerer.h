@@ -1,5 +1,6 @@
 // Answers the modal dialogs a command opens while the command waits for them: each message box
-// is logged (caption and text) and confirmed; other dialogs get the queued answers in order.
+// is logged (caption and text) and confirmed (or declined, see below); other dialogs get the
+// queued answers in order.
 #pragma once
 
 #include <QObject>
@@ -23,6 +24,8 @@ public:
     ModalAnswerer();
 
     void queue(const Answer& answer) { answers_.push_back(answer); }
+    // Message boxes whose text starts with prefix are answered with Cancel instead of Ok.
+    void declineMessagesStartingWith(const QString& prefix) { declinePrefix_ = prefix; }
     const QVector<Message>& messages() const { return messages_; }
     QStringList texts() const;
     bool allAnswered() const { return answers_.isEmpty(); }
@@ -33,4 +36,5 @@ private:
     QTimer timer_;
     QVector<Answer> answers_;
     QVector<Message> messages_;
+    QString declinePrefix_;
 };

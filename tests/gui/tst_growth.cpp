@@ -127,6 +127,7 @@ private slots:
     void uncheckedOptionsAreRefused();
     void missingDefaultAncestorIsReported();
     void largeAncestorIsConfirmed();
+    void largeAncestorCanBeDeclined();
     void growsLiveAndRecordsAsTheCommandLineDoes();
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
@@ -403,6 +404,27 @@ void GrowthTest::largeAncestorIsConfirmed()
     QCOMPARE(document->growth.growthReady, 1);
     QCOMPARE(document->growth.ancestorChoice, 0);
     QCOMPARE(document->embryo->triangleCount, 934);
+}
+
+void GrowthTest::largeAncestorCanBeDeclined()
+{
+    GrowthChoice choice;
+    choice.ancestorFile = QStringLiteral(KELMORA_GOLDEN_EMBRYO);
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    const int children = document->root()->getNumChildren();
+    ModalAnswerer answerer;
+    answerer.declineMessagesStartingWith(QStringLiteral("There are "));
+    answerRandomGrowth(answerer, choice);
+    frame()->execute(initializeRandomGrow);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.texts().size(), 2);
+    QCOMPARE(answerer.texts().at(1), QStringLiteral("operation cancelled"));
+    // Nothing was read: no embryo to grow, and the scene keeps what it had.
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!document->embryo);
+    QCOMPARE(document->root()->getNumChildren(), children);
+    QVERIFY(!frame()->action(CommandId::growOne)->isEnabled());
 }
 
 void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
