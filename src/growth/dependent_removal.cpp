@@ -10,11 +10,20 @@
 
 namespace {
 // A missing entry is skipped: the entries exist whenever the split-edge bookkeeping is sound.
-void removeFirst(CellList& list, short value)
+template <typename List, typename Value>
+void removeFirst(List& list, const Value& value)
 {
     const auto it = std::find(list.begin(), list.end(), value);
     if (it != list.end())
         list.erase(it);
+}
+
+// Appends the triangle to the incident-triangle lists of its three corners.
+void listAtCorners(embryos& e, TriangleHandle t)
+{
+    e.cell(t->vertex1).incidentTriangles.push_back(t);
+    e.cell(t->vertex2).incidentTriangles.push_back(t);
+    e.cell(t->vertex3).incidentTriangles.push_back(t);
 }
 } // namespace
 
@@ -29,26 +38,8 @@ void embryos::dependentRemoval(StatusSink* status)
         rebuildCellTriangles();
         bisected = 0;
         for (int d = 0; d < cellCount; ++d) {
-            const CVertexStruct& dependent = cell(d);
-            if (!dependent.isDependent())
-                continue;
-            // The undivided triangle beside d is the one both parents are corners of; when
-            // several are, the last pair found wins.
-            const auto& first = cell(dependent.parent1).incidentTriangles;
-            const auto& second = cell(dependent.parent2).incidentTriangles;
-            TriangleHandle found = triangles.end();
-            for (const TriangleHandle& a : first) {
-                for (const TriangleHandle& b : second) {
-                    if (a == b)
-                        found = a;
-                }
-            }
-            if (found == triangles.end())
-                continue;
-            bisectTriangle(found, static_cast<short>(d));
-            triangles.erase(found);
-            rebuildCellTriangles();
-            ++bisected;
+            if (cell(d).isDependent() && bisectBeside(static_cast<short>(d)))
+                ++bisected;
         }
         relaxForces();
         ++round;
@@ -56,16 +47,41 @@ void embryos::dependentRemoval(StatusSink* status)
     refreshDisplayArrays();
 }
 
+bool embryos::bisectBeside(short d)
+{
+    // The undivided triangle beside d is the one both parents are corners of; when several
+    // are, the last pair found wins.
+    const CVertexStruct& dependent = cell(d);
+    const auto& first = cell(dependent.parent1).incidentTriangles;
+    const auto& second = cell(dependent.parent2).incidentTriangles;
+    TriangleHandle found = triangles.end();
+    for (const TriangleHandle& a : first) {
+        for (const TriangleHandle& b : second) {
+            if (a == b)
+                found = a;
+        }
+    }
+    if (found == triangles.end())
+        return false;
+    bisectTriangle(found, d);
+
+    // The lists a full rebuild would give: the halves are the last two triangles, and removing
+    // the bisected one keeps the order of the others.
+    for (short corner : {found->vertex1, found->vertex2, found->vertex3})
+        removeFirst(cell(corner).incidentTriangles, found);
+    triangles.erase(found);
+    for (TriangleHandle half = std::prev(triangles.end(), 2); half != triangles.end(); ++half)
+        listAtCorners(*this, half);
+    return true;
+}
+
 void embryos::rebuildCellTriangles()
 {
-    // clear() keeps each list's capacity: this runs after every bisection.
+    // clear() keeps each list's capacity.
     for (int i = 0; i < cellCount; ++i)
         cell(i).incidentTriangles.clear();
-    for (TriangleHandle it = triangles.begin(); it != triangles.end(); ++it) {
-        cell(it->vertex1).incidentTriangles.push_back(it);
-        cell(it->vertex2).incidentTriangles.push_back(it);
-        cell(it->vertex3).incidentTriangles.push_back(it);
-    }
+    for (TriangleHandle it = triangles.begin(); it != triangles.end(); ++it)
+        listAtCorners(*this, it);
 }
 
 void embryos::bisectTriangle(TriangleHandle node, short d)

@@ -62,6 +62,9 @@ public:
 
     // Round texts of dependent removal go to status (may be null: nothing is shown).
     void dependentRemoval(StatusSink* status);
+    // Bisects the undivided triangle beside dependent cell d, if there is one, keeping the
+    // cells' incident-triangle lists as rebuildCellTriangles would make them.
+    bool bisectBeside(short d);
     void rebuildCellTriangles();
     void bisectTriangle(TriangleHandle node, short d);
     void attachDependent(short d, short t);

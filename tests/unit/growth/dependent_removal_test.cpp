@@ -34,6 +34,26 @@ std::string roundText(int round)
 {
     return "Starting the round " + std::to_string(round) + " of dependent removal";
 }
+
+// One growth step with channels set at random: threshold growth in the first five cycles, then
+// interaction growth, which divides where both means exceed about 7, so with smaller values.
+void randomGrowthStep(embryos& e, int cycle)
+{
+    const bool interaction = cycle >= 5;
+    const int range = interaction ? 13 : 256;
+    for (int i = 0; i < e.cellCount; ++i) {
+        e.cell(i).channel1 = static_cast<float>(nextRandom() % range);
+        e.cell(i).channel2 = static_cast<float>(nextRandom() % range);
+        e.cell(i).channel3 = static_cast<float>(nextRandom() % range);
+    }
+    e.threshold1 = 180;
+    e.threshold2 = 190;
+    e.threshold3 = 200;
+    if (interaction)
+        e.interactionGrowth();
+    else
+        e.thresholdGrowth();
+}
 } // namespace
 
 TEST(DependentRemoval, OneDividedTriangleTakesTwoRounds)
@@ -172,21 +192,7 @@ TEST(DependentRemoval, SeededGrowthsKeepTheMeshSound)
         ASSERT_EQ("", checkMesh(*e));
         for (int cycle = 0; cycle < 8; ++cycle) {
             SCOPED_TRACE(cycle);
-            // Interaction growth divides where both means exceed about 7: smaller values.
-            const bool interaction = cycle >= 5;
-            const int range = interaction ? 13 : 256;
-            for (int i = 0; i < e->cellCount; ++i) {
-                e->cell(i).channel1 = static_cast<float>(nextRandom() % range);
-                e->cell(i).channel2 = static_cast<float>(nextRandom() % range);
-                e->cell(i).channel3 = static_cast<float>(nextRandom() % range);
-            }
-            e->threshold1 = 180;
-            e->threshold2 = 190;
-            e->threshold3 = 200;
-            if (interaction)
-                e->interactionGrowth();
-            else
-                e->thresholdGrowth();
+            randomGrowthStep(*e, cycle);
             ASSERT_EQ("", checkMesh(*e));
             e->relaxForces();
             ASSERT_EQ("", checkMesh(*e));
@@ -195,5 +201,44 @@ TEST(DependentRemoval, SeededGrowthsKeepTheMeshSound)
         ASSERT_EQ("", checkMesh(*e));
         for (int i = 0; i < e->cellCount; ++i)
             ASSERT_FALSE(e->cell(i).isDependent()) << "cell " << i;
+    }
+}
+
+// Each bisection updates only the lists it changes; after every one, in the rounds dependent
+// removal runs, they must equal the lists of a full rebuild.
+TEST(DependentRemoval, BisectionKeepsTheIncidentTrianglesOfAFullRebuild)
+{
+    for (int seed : {3, 11, 500, 9001}) {
+        SCOPED_TRACE(seed);
+        auto e = loadIcosahedron(seed);
+        e->divideAll();
+        for (int cycle = 0; cycle < 8; ++cycle)
+            randomGrowthStep(*e, cycle);
+        int dependents = 0;
+        for (int i = 0; i < e->cellCount; ++i)
+            dependents += e->cell(i).isDependent() ? 1 : 0;
+        EXPECT_GT(dependents, 100);
+
+        int bisections = 0;
+        int bisected = 0;
+        do {
+            e->rebuildCellTriangles();
+            bisected = 0;
+            for (int d = 0; d < e->cellCount; ++d) {
+                if (!e->cell(d).isDependent() || !e->bisectBeside(static_cast<short>(d)))
+                    continue;
+                ++bisected;
+                std::vector<std::vector<TriangleHandle>> updated;
+                for (int i = 0; i < e->cellCount; ++i)
+                    updated.push_back(e->cell(i).incidentTriangles);
+                e->rebuildCellTriangles();
+                for (int i = 0; i < e->cellCount; ++i)
+                    ASSERT_TRUE(updated[i] == e->cell(i).incidentTriangles)
+                        << "cell " << i << " after bisecting beside " << d;
+            }
+            bisections += bisected;
+        } while (bisected > 0);
+        EXPECT_GE(bisections, dependents);
+        EXPECT_EQ("", checkMesh(*e));
     }
 }
