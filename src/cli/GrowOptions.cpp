@@ -26,7 +26,10 @@ const char* const growUsage =
     "  --reference-kernel  the literal pair loop in the force steps (also KELMORA_KERNEL=reference)\n"
     "  --profile         print the time spent per kind of operation on stderr at the end\n"
     "  --quiet           no progress on stderr\n"
-    "  --movie           record the growth as an AVI movie, one frame per step\n";
+    "  --movie           record the growth as an AVI movie, one frame per step\n"
+    "  --codec C         the movie's compression: raw, mjpeg (default), mpeg4, ffv1 or h264\n"
+    "  --quality Q       1 (smallest file) to 100 (best picture); 0 the codec's default\n"
+    "  --frame-size WxH  frame size in pixels, rounded down to multiples of 4 (default 640x480)\n";
 
 namespace {
 std::array<int, 6> parseCycles(const std::string& text)
