@@ -31,7 +31,8 @@ public:
     }
 };
 
-std::string embryosFolderFor(const GrowOptions& options)
+// With --out both files go into that folder; otherwise into the program's embryos/ and movies/.
+OutputFolders outputFoldersFor(const GrowOptions& options)
 {
     if (!options.outDir.empty()) {
         std::error_code ec;
@@ -39,19 +40,13 @@ std::string embryosFolderFor(const GrowOptions& options)
         if (!std::filesystem::is_directory(options.outDir))
             throw TextError("cannot create the output folder " + options.outDir +
                             (ec ? ": " + ec.message() : std::string()));
-        return options.outDir;
+        return OutputFolders{options.outDir, options.outDir, false};
     }
     const OutputFolders folders = prepareOutputFolders(programFolder());
     if (folders.redirected)
         std::cerr << "kelmora-cli: the program folder cannot be written; output goes to "
                   << folders.embryos << "\n";
-    return folders.embryos;
-}
-
-// Movies go beside the embryo file with --out, otherwise into the program's movies/ folder.
-std::string moviesFolderFor(const GrowOptions& options)
-{
-    return options.outDir.empty() ? prepareOutputFolders(programFolder()).movies : options.outDir;
+    return folders;
 }
 
 std::unique_ptr<embryos> loadAncestor(const GrowOptions& options, int seed)
@@ -79,7 +74,8 @@ int grow(const GrowOptions& options)
     settings.ancestorChoice = options.ancestor.empty() ? 1 : 0;
     settings.ancestorPath = options.ancestor;
     settings.baseFolder = programFolder();
-    settings.embryosFolder = embryosFolderFor(options);
+    const OutputFolders folders = outputFoldersFor(options);
+    settings.embryosFolder = folders.embryos;
     settings.thresholdCycles = options.cycles[0];
     settings.interactionCycles = options.cycles[1];
     settings.hydroPcdCycles = options.cycles[2];
@@ -98,7 +94,7 @@ int grow(const GrowOptions& options)
     // Opened before the run; a movie left unfinished when the run fails is removed.
     std::unique_ptr<GrowthMovie> movie;
     if (options.movie)
-        movie = std::make_unique<GrowthMovie>(options, moviesFolderFor(options), seed);
+        movie = std::make_unique<GrowthMovie>(options, folders.movies, seed);
     host.setMovie(movie.get());
     std::unique_ptr<embryos> embryo = loadAncestor(options, seed);
     if (movie)

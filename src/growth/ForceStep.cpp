@@ -9,26 +9,6 @@
 #include <limits>
 #include <new>
 
-CVector operator+(const CVector& a, const CVector& b)
-{
-    return CVector(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-CVector operator-(const CVector& a, const CVector& b)
-{
-    return CVector(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-CVector operator*(double s, const CVector& v)
-{
-    return CVector(s * v.x, s * v.y, s * v.z);
-}
-
-CVector positionOf(const CVertexStruct& cell)
-{
-    return CVector(cell.x, cell.y, cell.z);
-}
-
 float largestPeak(const CVertexStruct& cell)
 {
     if (cell.peak1 > cell.peak2 && cell.peak1 > cell.peak3)
@@ -76,10 +56,10 @@ void ForceStep::computeRepulsion(const unsigned char* takesPart)
 CVector ForceStep::uniformSpring(int i) const
 {
     const CVertexStruct& c = embryo_.cell(i);
-    const CVector here = positionOf(c);
+    const CVector here = c.position();
     CVector s;
     for (short n : c.neighbors)
-        s = s + static_cast<double>(k_) * (positionOf(embryo_.cell(n)) - here);
+        s = s + static_cast<double>(k_) * (embryo_.cell(n).position() - here);
     return s;
 }
 

@@ -54,11 +54,6 @@ private:
     int counted_ = 0;
 };
 
-CVector operator+(const CVector& a, const CVector& b);
-CVector operator-(const CVector& a, const CVector& b);
-CVector operator*(double s, const CVector& v);
-CVector positionOf(const CVertexStruct& cell);
-
 // A cell's largest peak: peak1 or peak2 only when it is strictly greater than both others,
 // else peak3 (so a tie of peaks 1 and 2 gives peak3).
 float largestPeak(const CVertexStruct& cell);

@@ -37,12 +37,12 @@ int contractForce(embryos& embryo, int mode, float scale)
     step.computeRepulsion();
     for (int i = 0; i < embryo.cellCount; ++i) {
         const CVertexStruct& ci = embryo.cell(i);
-        const CVector here = positionOf(ci);
+        const CVector here = ci.position();
         CVector spring;
         for (short j : ci.neighbors) {
             const CVertexStruct& cj = embryo.cell(j);
             embryo.edgeStiffness = stiffness(embryo, ci, cj, mode, scale, step.springConstant());
-            spring = spring + static_cast<double>(embryo.edgeStiffness) * (positionOf(cj) - here);
+            spring = spring + static_cast<double>(embryo.edgeStiffness) * (cj.position() - here);
         }
         step.store(i, spring + step.repulsion(i));
     }

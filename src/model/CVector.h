@@ -27,3 +27,18 @@ public:
     // when the length is exactly zero.
     void normalize();
 };
+
+inline CVector operator+(const CVector& a, const CVector& b)
+{
+    return CVector(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+
+inline CVector operator-(const CVector& a, const CVector& b)
+{
+    return CVector(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+inline CVector operator*(double s, const CVector& v)
+{
+    return CVector(s * v.x, s * v.y, s * v.z);
+}

@@ -31,6 +31,8 @@ struct CVertexStruct {
     int placed = 0;
 
     bool isDependent() const { return parent1 >= 0 && parent2 >= 0; }
+    // The single-precision position widened to double for force and normal arithmetic.
+    CVector position() const { return CVector(x, y, z); }
 
     // A cell read from an ancestor: its position and neighbours, no parents, no morphogens.
     void startAsAncestorCell(float x_, float y_, float z_, CellList neighbours)

@@ -2,29 +2,17 @@
 // shape node is built from.
 #include "model/embryos.h"
 
-namespace {
-CVector positionOf(const CVertexStruct& cell)
-{
-    return CVector(cell.x, cell.y, cell.z);
-}
-
-CVector difference(const CVector& a, const CVector& b)
-{
-    return CVector(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-} // namespace
-
 void embryos::recomputeNormals()
 {
     for (int i = 0; i < cellCount; ++i)
         cell(i).normal = CVector();
 
     for (triangle& t : triangles) {
-        const CVector pa = positionOf(cell(t.vertex1));
-        const CVector pb = positionOf(cell(t.vertex2));
-        const CVector pc = positionOf(cell(t.vertex3));
-        CVector u = difference(pa, pb);
-        CVector w = difference(pb, pc);
+        const CVector pa = cell(t.vertex1).position();
+        const CVector pb = cell(t.vertex2).position();
+        const CVector pc = cell(t.vertex3).position();
+        CVector u = pa - pb;
+        CVector w = pb - pc;
         u.normalize();
         w.normalize();
         t.normal = u.cross(w);

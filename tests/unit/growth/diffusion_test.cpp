@@ -2,6 +2,7 @@
 // peaks and the source draws at the start of a step.
 #include "growth/CellFixture.h"
 #include "growth/random.h"
+#include "model/TestAncestor.h"
 #include "model/TextError.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace {
-std::unique_ptr<embryos> icosahedron(int seed)
-{
-    auto e = std::make_unique<embryos>();
-    e->seed = seed;
-    e->prepareGrowth();
-    e->readDefaultAncestor(std::string(KELMORA_SHIPPED_DATA) + "/indexed_icosa");
-    return e;
-}
-
 bool isNeighbour(const embryos& e, int cell, int other)
 {
     for (short n : e.cell(cell).neighbors)
@@ -30,7 +22,7 @@ bool isNeighbour(const embryos& e, int cell, int other)
 
 TEST(Diffusion, SourceSpreadsToItsNeighboursOnTheIcosahedron)
 {
-    auto e = icosahedron(1);
+    auto e = loadIcosahedron(1);
     e->diffuse();
     const int s = e->sourceCell1;
     for (int i = 0; i < e->cellCount; ++i)
@@ -47,7 +39,7 @@ TEST(Diffusion, SourceSpreadsToItsNeighboursOnTheIcosahedron)
 
 TEST(Diffusion, EvenNeighbourhoodOnlyFades)
 {
-    auto e = icosahedron(1);
+    auto e = loadIcosahedron(1);
     e->lifetime1 = e->lifetime2 = e->lifetime3 = 1;
     e->sourceCell1 = e->sourceCell2 = e->sourceCell3 = -1;
     for (int i = 0; i < e->cellCount; ++i)
@@ -148,7 +140,7 @@ TEST(Diffusion, PeaksFollowOnlyTheRecordingStep)
 TEST(Diffusion, DueSourcesAreDrawnFirstInChannelOrder)
 {
     // With all lifetimes run out: lifetime, threshold and source of channel 1, then 2, then 3.
-    auto e = icosahedron(5);
+    auto e = loadIcosahedron(5);
     e->lifetime2 = -3; // a lifetime long overdue still gives one draw
     seedRandom(77);
     std::vector<int> r;
@@ -189,7 +181,7 @@ TEST(Diffusion, WithoutTrianglesOnlyChannelOneIsRedrawn)
 
 TEST(Diffusion, ClearMorphogensResetsValuesAndPeaks)
 {
-    auto e = icosahedron(2);
+    auto e = loadIcosahedron(2);
     for (int k = 0; k < 3; ++k)
         e->diffuseWithPeaks();
     e->clearMorphogens();

@@ -5,6 +5,7 @@
 #include "growth/FastRepulsion.h"
 #include "growth/ForceThreads.h"
 #include "growth/RepulsionKernel.h"
+#include "model/TestAncestor.h"
 #include "model/embryos.h"
 
 #include <gtest/gtest.h>
@@ -147,10 +148,7 @@ RepulsionInput inputOf(const std::vector<CVertexStruct>& cells, float radiusSqua
 std::unique_ptr<embryos> grownEmbryo(int divisions, int growthCycles, unsigned seed)
 {
     setRepulsionKernel(referenceRepulsion);
-    auto e = std::make_unique<embryos>();
-    e->seed = static_cast<int>(seed);
-    e->prepareGrowth();
-    e->readDefaultAncestor(std::string(KELMORA_SHIPPED_DATA) + "/indexed_icosa");
+    auto e = loadIcosahedron(static_cast<int>(seed));
     e->cycleCount = 1;
     for (int d = 0; d < divisions; ++d) {
         e->divideAll();

@@ -2,6 +2,7 @@
 // placement) and what relaxation, hydro and contracting forces each add to it.
 #include "growth/CellFixture.h"
 #include "growth/ForceStep.h"
+#include "model/TestAncestor.h"
 #include "model/TextError.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace {
-std::unique_ptr<embryos> icosahedron()
-{
-    auto e = std::make_unique<embryos>();
-    e->seed = 1;
-    e->prepareGrowth();
-    e->readDefaultAncestor(std::string(KELMORA_SHIPPED_DATA) + "/indexed_icosa");
-    return e;
-}
-
 std::vector<float> positions(const embryos& e)
 {
     std::vector<float> p;
@@ -188,7 +180,7 @@ TEST(ForceModes, UnknownModeRaisesBeforeAnythingMoves)
         {"contract 2", [](embryos& e) { contractForce(e, 2, 1.0f); }, "Unknown parameter in contractForce."},
     };
     for (const Case& c : cases) {
-        auto e = icosahedron();
+        auto e = loadIcosahedron();
         for (int i = 0; i < e->cellCount; ++i)
             setPeaks(e->cell(i), 100.0f, 100.0f, 100.0f);
         const std::vector<float> before = positions(*e);

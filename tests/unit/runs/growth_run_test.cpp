@@ -1,5 +1,6 @@
 // The growth run driver: phase order, progress texts and ranges, a capture after every step,
 // the written file, and how errors and stop requests end a run.
+#include "model/TestAncestor.h"
 #include "runs/RecordingHost.h"
 #include "runs/growthRun.h"
 
@@ -19,15 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::unique_ptr<embryos> icosahedron(int seed)
-{
-    auto e = std::make_unique<embryos>();
-    e->seed = seed;
-    e->prepareGrowth();
-    e->readDefaultAncestor(std::string(KELMORA_SHIPPED_DATA) + "/indexed_icosa");
-    return e;
-}
-
 class GrowthRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,7 +109,7 @@ TEST_F(GrowthRun, CellDeathPhasesWithoutGrowth)
     };
     for (const Case& c : cases) {
         setCycles(c.cycles[0], c.cycles[1], c.cycles[2], c.cycles[3], c.cycles[4], c.cycles[5]);
-        auto embryo = icosahedron(3);
+        auto embryo = loadIcosahedron(3);
         RecordingHost host;
         EXPECT_EQ(growthRun(settings, embryo, host), RunOutcome::written) << c.name;
         EXPECT_EQ(host.progressEvents(), c.events) << c.name;
@@ -131,7 +123,7 @@ TEST_F(GrowthRun, CellDeathPhasesWithoutGrowth)
 TEST_F(GrowthRun, AllZeroRunWritesTheAncestorWithItsHeader)
 {
     setCycles(0, 0, 0, 0, 0, 0);
-    auto embryo = icosahedron(42);
+    auto embryo = loadIcosahedron(42);
     RecordingHost host;
     ASSERT_EQ(growthRun(settings, embryo, host), RunOutcome::written);
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"embryo.42.obj"});
@@ -145,7 +137,7 @@ TEST_F(GrowthRun, AllZeroRunWritesTheAncestorWithItsHeader)
 TEST_F(GrowthRun, InteractionCyclesFromTheIcosahedronDivideFirst)
 {
     setCycles(0, 3, 0, 0, 0, 0);
-    auto embryo = icosahedron(11);
+    auto embryo = loadIcosahedron(11);
     RecordingHost host;
     ASSERT_EQ(growthRun(settings, embryo, host), RunOutcome::written);
 
@@ -204,7 +196,7 @@ TEST_F(GrowthRun, ErrorsAndStopsLeaveNoFileAndKeepTheEmbryo)
         s.hydroPcdCycles = 1;
         RecordingHost host;
         c.arrange(host, s);
-        auto embryo = icosahedron(5);
+        auto embryo = loadIcosahedron(5);
         const embryos* before = embryo.get();
         EXPECT_EQ(growthRun(s, embryo, host), c.outcome) << c.name;
         EXPECT_EQ(embryo.get(), before) << c.name << ": the embryo stays with the caller";
@@ -232,7 +224,7 @@ TEST_F(GrowthRun, SameSeedAndSettingsGiveIdenticalFiles)
     setCycles(1, 2, 1, 1, 2, 2);
     std::string files[2];
     for (std::string& file : files) {
-        auto embryo = icosahedron(7);
+        auto embryo = loadIcosahedron(7);
         RecordingHost host;
         ASSERT_EQ(growthRun(settings, embryo, host), RunOutcome::written);
         file = readAll(folder / "embryo.7.obj");
