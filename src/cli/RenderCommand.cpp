@@ -80,11 +80,7 @@ void render(const RenderOptions& options)
     root->addChild(shown.shapeRoot);
 
     const SbViewportRegion viewport(static_cast<short>(options.size), static_cast<short>(options.size));
-    try {
-        saveSceneImage(view.prepare(viewport), options.size, options.imagePath);
-    } catch (const TextError& error) {
-        throw TextError("cannot save " + options.imagePath + ": " + error.what());
-    }
+    saveSceneImage(view.prepare(viewport), options.size, options.imagePath);
 }
 } // namespace
 

@@ -1,13 +1,14 @@
 #include "render/ImageSave.h"
 
+#include "model/AtomicFile.h"
 #include "model/TextError.h"
 #include "render/GifEncoder.h"
 #include "render/OffscreenRenderer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -112,29 +113,30 @@ std::string withFilterExtension(const std::string& path, int filterPosition)
     return path + "." + extensions[filterPosition - 1];
 }
 
+void saveImage(const std::string& path, const QImage& image)
+{
+    const QByteArray format = QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == "gif") {
+        const QString failure = writeGif(buffer, image);
+        if (!failure.isEmpty())
+            throw TextError("cannot write " + path + ": " + failure.toStdString());
+    } else {
+        QImageWriter writer(&buffer, format);
+        if (!writer.write(image))
+            throw TextError("cannot write " + path + ": " + writer.errorString().toStdString());
+    }
+    writeFileAtomically(path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+}
+
 void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int size)
 {
     if (size < 1 || bottomUpRgb.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3)
         throw TextError("The rendering holds no picture of " + std::to_string(size) + " x " + std::to_string(size) +
                         " pixels.");
-    const QImage image = uprightImage(bottomUpRgb, size);
-    const QString fileName = QString::fromStdString(path);
-    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TextError(file.errorString().toStdString());
-    if (format == "gif") {
-        const QString failure = writeGif(file, image);
-        if (!failure.isEmpty())
-            throw TextError(failure.toStdString());
-    } else {
-        QImageWriter writer(&file, format);
-        if (!writer.write(image))
-            throw TextError(writer.errorString().toStdString());
-    }
-    if (!file.commit())
-        throw TextError(file.errorString().toStdString());
+    saveImage(path, uprightImage(bottomUpRgb, size));
 }
 
 void saveSceneImage(SoNode* scene, int size, const std::string& path)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QImage;
 class SoNode;
 
 constexpr int minimumImageSize = 128;
@@ -26,9 +27,14 @@ std::string imageSaveFilter();
 // (1 "bmp", 2 "jpg", 3 "gif", 4 "png", counted from 1) appended when the name has none.
 std::string withFilterExtension(const std::string& path, int filterPosition);
 
+// Saves image to path in the format its extension names (GIF through our own encoder). The
+// picture is encoded in memory and then written under a temporary name that takes path's name
+// only once every byte is on disk, so a full disk or any other failure leaves an older file at
+// path as it was. Raises TextError naming the path and the reason ("No space left on device").
+void saveImage(const std::string& path, const QImage& image);
+
 // Saves a size x size rendering (rows bottom-up, 3 bytes a pixel red, green, blue) upright to
-// path, in the format its extension names. The file appears whole or not at all. Raises
-// TextError with the system's reason when it cannot be written.
+// path, as saveImage does.
 void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int size);
 
 // Renders scene (with its own camera and lights) into a size x size picture on black and saves

@@ -5,6 +5,7 @@
 #include "model/TextError.h"
 #include "render/ImageSave.h"
 #include "render/scene/HeadlessView.h"
+#include "support/SmallDisk.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <QDir>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 // A bottom-up rendering whose top half is red and bottom half blue.
@@ -26,6 +30,26 @@ std::vector<unsigned char> redOverBlue(int size)
             p[2] = top ? 0 : 255;
         }
     return buffer;
+}
+
+// A bottom-up rendering of noise, which no format compresses to a few kilobytes.
+std::vector<unsigned char> noise(int size)
+{
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(size) * size * 3);
+    unsigned state = 12345;
+    for (unsigned char& byte : buffer) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    return buffer;
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 bool near(QColor colour, int r, int g, int b)
@@ -141,4 +165,36 @@ TEST(ImageSaveFailures, SizesOutsideTheDialogRangeAreRefused)
         EXPECT_THROW(saveSceneImage(view.prepare(SbViewportRegion(128, 128)), size, path), TextError) << size;
     }
     EXPECT_TRUE(filesIn(dir).empty());
+}
+
+// A disk that fills up while a picture is saved: the save fails with the system's reason, the
+// older picture of that name stays whole, and no temporary file is left.
+TEST(ImageSaveFailures, AFullDiskKeepsTheOlderFileAndSaysWhy)
+{
+    for (const char* extension : {"png", "jpg", "bmp", "gif"}) {
+        SmallDisk disk(64 * 1024);
+        const std::string path = disk.folder() + "/shot." + extension;
+        saveRendering(path, redOverBlue(128), 128);
+        const std::string older = bytesOf(path);
+        ASSERT_FALSE(older.empty()) << extension;
+
+        disk.fill();
+        try {
+            saveRendering(path, noise(512), 512);
+            ADD_FAILURE() << extension << " was saved on a full disk";
+        } catch (const TextError& error) {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(disk.reason())) << error.what();
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(path)) << error.what();
+        }
+        disk.release();
+        EXPECT_EQ(older, bytesOf(path)) << extension;
+        EXPECT_EQ(std::vector<std::string>{std::string("shot.") + extension},
+                  [&] {
+                      std::vector<std::string> names;
+                      for (const QString& name : QDir(QString::fromStdString(disk.folder())).entryList(QDir::Files))
+                          names.push_back(name.toStdString());
+                      return names;
+                  }())
+            << extension;
+    }
 }
