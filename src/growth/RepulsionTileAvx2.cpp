@@ -3,8 +3,14 @@
 
 #include <immintrin.h>
 
+// The tile and its lanes are compiled for the wider instruction set; the function that hands
+// out the kernel stays baseline code, callable on any processor.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #include "growth/RepulsionTiles.h"
 
 namespace {
@@ -28,7 +34,11 @@ struct Avx2Lanes {
 } // namespace
 
 template class RepulsionTiles<Avx2Lanes>;
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 RepulsionTileKernel avx2RepulsionTile()
 {

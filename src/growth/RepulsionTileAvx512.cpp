@@ -3,8 +3,14 @@
 
 #include <immintrin.h>
 
+// The tile and its lanes are compiled for the wider instruction set; the function that hands
+// out the kernel stays baseline code, callable on any processor.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq")
+#endif
 #include "growth/RepulsionTiles.h"
 
 namespace {
@@ -32,7 +38,11 @@ struct Avx512Lanes {
 } // namespace
 
 template class RepulsionTiles<Avx512Lanes>;
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 RepulsionTileKernel avx512RepulsionTile()
 {

@@ -14,6 +14,19 @@
 
 #include "growth/RepulsionTileData.h"
 
+// The lane numbers 0 .. n-1 as a parameter pack, without the standard library.
+template <int... c>
+struct LaneList {
+};
+template <int n, int... c>
+struct CountedLanes {
+    using type = typename CountedLanes<n - 1, n - 1, c...>::type;
+};
+template <int... c>
+struct CountedLanes<0, c...> {
+    using type = LaneList<c...>;
+};
+
 template <class Lanes>
 class RepulsionTiles {
 public:
@@ -104,24 +117,16 @@ private:
         return v;
     }
 
-    // Transposition of an L x L block of rows by swapping off-diagonal blocks of width h.
-    template <int h>
-    [[gnu::always_inline]] static vm lowPick()
+    // Transposition of an L x L block of rows by swapping off-diagonal blocks of width h: where
+    // bit h of lane c is set, the lower row takes lane c ^ h of the higher row; where it is
+    // clear, the higher row takes lane c ^ h of the lower row. The picks are constants.
+    template <int h, int... c>
+    [[gnu::always_inline]] static void swapBlocks(vd& low, vd& high, LaneList<c...>)
     {
-        vm m{};
-#pragma GCC unroll 8
-        for (int c = 0; c < L; ++c)
-            m[c] = (c & h) ? L + (c ^ h) : c;
-        return m;
-    }
-    template <int h>
-    [[gnu::always_inline]] static vm highPick()
-    {
-        vm m{};
-#pragma GCC unroll 8
-        for (int c = 0; c < L; ++c)
-            m[c] = (c & h) ? L + c : (c ^ h);
-        return m;
+        const vd lo = low;
+        const vd hi = high;
+        low = __builtin_shufflevector(lo, hi, ((c & h) ? L + (c ^ h) : c)...);
+        high = __builtin_shufflevector(lo, hi, ((c & h) ? L + c : (c ^ h))...);
     }
     template <int h>
     [[gnu::always_inline]] static void transpose(vd* a)
@@ -130,10 +135,7 @@ private:
         for (int r = 0; r < L; ++r) {
             if (r & h)
                 continue;
-            const vd lo = a[r];
-            const vd hi = a[r | h];
-            a[r] = __builtin_shuffle(lo, hi, lowPick<h>());
-            a[r | h] = __builtin_shuffle(lo, hi, highPick<h>());
+            swapBlocks<h>(a[r], a[r | h], typename CountedLanes<L>::type{});
         }
         if constexpr (2 * h < L)
             transpose<2 * h>(a);
