@@ -75,7 +75,7 @@ void CMainFrame::createActions()
     for (int id = fileMruFirst; id <= fileMruLast; ++id) {
         auto* action = new QAction(this);
         action->setStatusTip(tr("Open this document"));
-        connect(action, &QAction::triggered, this, [this, id] { execute(id); });
+        connect(action, &QAction::triggered, this, [this, id] { openRecentFile(id - fileMruFirst); });
         actions_[id] = action;
     }
     noRecentFile_ = new QAction(tr("Recent File"), this);
@@ -88,9 +88,7 @@ void CMainFrame::createToolBar()
     toolBar_->setObjectName(QStringLiteral("toolBar128"));
     toolBar_->setIconSize(QSize(16, 15));
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-    const int buttons[] = {createScene, fileOpen, fileSave, separator, editCut, editCopy,
-                           editPaste,   separator, filePrint, appAbout};
-    for (int id : buttons) {
+    for (int id : MenuResources::toolBar()) {
         if (id == separator) {
             toolBar_->addSeparator();
         } else {
@@ -276,79 +274,21 @@ void CMainFrame::execute(int command)
     if (!CommandTable::isEnabled(command, commandState())) {
         return;
     }
-    CTavrinApp* app = CTavrinApp::instance();
-    switch (command) {
-    case fileNew:
-        app->OnFileNew();
-        break;
-    case fileOpen:
-        app->OnFileOpen();
-        break;
-    case fileClose:
-        closeDocument(activeDocument());
-        break;
-    case fileSave:
-        activeEmbryoView()->OnFileSave();
-        break;
-    case filePrint:
-        activeEmbryoView()->OnFilePrint();
-        break;
-    case filePrintPreview:
-        activeEmbryoView()->OnFilePrintPreview();
-        break;
-    case filePrintSetup:
-        app->printer().printSetup(this);
-        break;
-    case appExit:
-        close();
-        break;
-    case viewToolbar:
-        toolBar_->setVisible(!toolBar_->isVisibleTo(this));
-        break;
-    case viewStatusBar:
-        statusBar_->setVisible(!statusBar_->isVisibleTo(this));
-        break;
-    case windowNew: {
-        Document* document = activeDocument();
-        addChildFrame(document->documentTemplate()->createView(document, nullptr));
-        break;
+    CommandTable::find(command)->handler.run(*this);
+    afterCommand();
+}
+
+void CMainFrame::openRecentFile(int index)
+{
+    if (!CommandTable::isEnabled(fileMruFirst + index, commandState())) {
+        return;
     }
-    case windowCascade:
-        mdiArea_->cascadeSubWindows();
-        break;
-    case windowTile:
-        mdiArea_->tileSubWindows();
-        break;
-    case windowArrange:
-        arrangeIcons();
-        break;
-    case appAbout:
-        app->OnAppAbout();
-        break;
-    case vezeRuviStart:
-        app->OnVezeRuviStart();
-        break;
-    case initializeRandomGrow:
-        activeEmbryoDocument()->OnInitializeRandomGrow();
-        break;
-    case initializeManualGrow:
-        activeEmbryoDocument()->OnInitializeManualGrow();
-        break;
-    case growOne:
-        activeEmbryoDocument()->OnGrowOne();
-        break;
-    case batchGrow:
-        activeEmbryoDocument()->OnBatchGrow();
-        break;
-    case stopGrowth:
-        activeEmbryoDocument()->requestStop();
-        break;
-    default:
-        if (command >= fileMruFirst && command <= fileMruLast) {
-            app->OnOpenRecentFile(command - fileMruFirst);
-        }
-        break;
-    }
+    CTavrinApp::instance()->OnOpenRecentFile(index);
+    afterCommand();
+}
+
+void CMainFrame::afterCommand()
+{
     // Without a window manager nothing hands the focus back once a command's dialogs close.
     if (!QApplication::activeWindow() && isVisible()) {
         activateWindow();
@@ -356,17 +296,52 @@ void CMainFrame::execute(int command)
     updateCommandUI();
 }
 
-void CMainFrame::closeDocument(Document* document)
+void CMainFrame::closeActiveDocument()
 {
     // Documents are never modified: closing asks nothing.
-    for (CChildFrame* frame : framesOf(document)) {
+    for (CChildFrame* frame : framesOf(activeDocument())) {
         frame->close();
     }
 }
 
+void CMainFrame::printSetup()
+{
+    CTavrinApp::instance()->printer().printSetup(this);
+}
+
+void CMainFrame::exit()
+{
+    close();
+}
+
+void CMainFrame::toggleToolBar()
+{
+    toolBar_->setVisible(!toolBar_->isVisibleTo(this));
+}
+
+void CMainFrame::toggleStatusBar()
+{
+    statusBar_->setVisible(!statusBar_->isVisibleTo(this));
+}
+
+void CMainFrame::newWindow()
+{
+    Document* document = activeDocument();
+    addChildFrame(document->documentTemplate()->createView(document, nullptr));
+}
+
+void CMainFrame::cascade()
+{
+    mdiArea_->cascadeSubWindows();
+}
+
+void CMainFrame::tile()
+{
+    mdiArea_->tileSubWindows();
+}
+
 void CMainFrame::arrangeIcons()
 {
-    // Minimised windows in a row along the bottom of the client area.
     int x = 0;
     for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
         if (window->isMinimized()) {

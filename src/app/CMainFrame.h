@@ -1,5 +1,5 @@
 // The MDI main frame: the menus of the active document's kind, toolbar 128, the status bar, the
-// child frames, and the command dispatch that runs a command only when its rule enables it.
+// child frames, and the dispatch that runs a command's handler only when its rule enables it.
 #pragma once
 
 #include "app/CommandState.h"
@@ -43,7 +43,20 @@ public:
     // Applies the enabling rules to every command, as the framework does whenever a menu or
     // the toolbar shows, and brings the menus, titles and recent files up to date.
     void updateCommandUI();
+    // Runs the command's handler from the command table, when the command is enabled.
     void execute(int command);
+
+    // The frame's own commands.
+    void closeActiveDocument();
+    void printSetup();
+    void exit();
+    void toggleToolBar();
+    void toggleStatusBar();
+    void newWindow();
+    void cascade();
+    void tile();
+    // Minimised windows in a row along the bottom of the client area.
+    void arrangeIcons();
 
     // The question asked when a window whose document grows is closed; true to stop the growth.
     static bool askToStopGrowth();
@@ -59,8 +72,8 @@ private:
     void updateRecentFiles();
     void updateTitles();
     QList<CChildFrame*> framesOf(Document* document) const;
-    void closeDocument(Document* document);
-    void arrangeIcons();
+    void openRecentFile(int index);
+    void afterCommand();
     void growingChanged();
 
     QMdiArea* mdiArea_;

@@ -1,9 +1,49 @@
 #include "app/CommandTable.h"
 
+#include "app/CMainFrame.h"
+#include "app/CTavrinApp.h"
+#include "app/CTavrinDoc.h"
+#include "app/CTavrinView.h"
+
 namespace {
 
 using Handler = CommandTable::Handler;
+using Reach = CommandTable::Reach;
 using State = CommandState;
+
+// Handlers by receiver. Each names the member function that does the work; the receiver is looked
+// up when the command runs, and is there whenever the handler's reach says it is.
+template <void (CTavrinApp::*command)()>
+constexpr Handler app()
+{
+    return {Reach::always, [](CMainFrame&) { (CTavrinApp::instance()->*command)(); }};
+}
+
+template <void (CMainFrame::*command)()>
+constexpr Handler frame()
+{
+    return {Reach::always, [](CMainFrame& frame) { (frame.*command)(); }};
+}
+
+template <void (CMainFrame::*command)()>
+constexpr Handler frameWithDocument()
+{
+    return {Reach::anyDocument, [](CMainFrame& frame) { (frame.*command)(); }};
+}
+
+template <void (CTavrinView::*command)()>
+constexpr Handler embryoView()
+{
+    return {Reach::embryoDocument, [](CMainFrame& frame) { (frame.activeEmbryoView()->*command)(); }};
+}
+
+template <void (CTavrinDoc::*command)()>
+constexpr Handler embryoDocument()
+{
+    return {Reach::embryoDocument, [](CMainFrame& frame) { (frame.activeEmbryoDocument()->*command)(); }};
+}
+
+constexpr Handler inert{Reach::inert, nullptr};
 
 bool never(const State&)
 {
@@ -40,17 +80,17 @@ bool growing(const State& s)
     return s.growing;
 }
 
-bool reachable(Handler handler, const State& s)
+bool reachable(Reach reach, const State& s)
 {
-    switch (handler) {
-    case Handler::none:
+    switch (reach) {
+    case Reach::unbound:
+    case Reach::inert:
         return false;
-    case Handler::framework:
+    case Reach::always:
         return true;
-    case Handler::activeDocument:
+    case Reach::anyDocument:
         return s.active != State::Document::none;
-    case Handler::embryoView:
-    case Handler::embryoDocument:
+    case Reach::embryoDocument:
         return s.active == State::Document::embryo;
     }
     return false;
@@ -60,59 +100,69 @@ bool reachable(Handler handler, const State& s)
 
 const std::vector<CommandTable::Entry>& CommandTable::entries()
 {
-    // Texture, scene and help commands have no handler in this build.
+    // To add a command: give it an id in CommandId, then one line here with its caption, keys,
+    // status prompt, enabling rule (nullptr: always, once reachable) and handler: app<>, frame<>,
+    // frameWithDocument<>, embryoView<> or embryoDocument<> with the member function that runs
+    // it, or `inert` for a command that deliberately does nothing. Put it in a menu in
+    // MenuResources.cpp. The table's test fails for a shown command without a handler.
+    // Create Scene, Help Contents and the texture commands are inert until their handlers exist.
     static const std::vector<Entry> table = {
-        {fileNew, "&New", "Ctrl+N", "Create a new document", Handler::framework, nullptr},
-        {fileOpen, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", Handler::framework, nullptr},
-        {fileClose, "&Close", "", "Close the active document", Handler::activeDocument, nullptr},
-        {fileSave, "&Save\tCtrl+S", "Ctrl+S", "Save the view as an image", Handler::embryoView, nullptr},
-        {filePrintSetup, "P&rint Setup...", "", "Change the printer and printing options", Handler::framework,
-         nullptr},
-        {filePrint, "&Print...\tCtrl+P", "Ctrl+P", "Print the active view", Handler::embryoView, nullptr},
-        {filePrintPreview, "Print Pre&view", "", "Display full pages", Handler::embryoView, nullptr},
-        {appExit, "E&xit", "", "Quit the application", Handler::framework, nullptr},
-        {editUndo, "&Undo\tCtrl+Z", "Ctrl+Z;Alt+Backspace", "Undo the last action", Handler::none, nullptr},
-        {editCut, "Cu&t\tCtrl+X", "Ctrl+X;Shift+Del", "Cut the selection", Handler::none, nullptr},
-        {editCopy, "&Copy\tCtrl+C", "Ctrl+C;Ctrl+Ins", "Copy the selection", Handler::none, nullptr},
-        {editPaste, "&Paste\tCtrl+V", "Ctrl+V;Shift+Ins", "Insert the clipboard contents", Handler::none,
-         nullptr},
-        {viewToolbar, "&Toolbar", "", "Show or hide the toolbar", Handler::framework, nullptr},
-        {viewStatusBar, "&Status Bar", "", "Show or hide the status bar", Handler::framework, nullptr},
-        {windowNew, "&New Window", "", "Open another window for the active document", Handler::activeDocument,
-         nullptr},
-        {windowCascade, "&Cascade", "", "Arrange windows so they overlap", Handler::activeDocument, nullptr},
-        {windowTile, "&Tile", "", "Arrange windows as non-overlapping tiles", Handler::activeDocument, nullptr},
-        {windowArrange, "&Arrange Icons", "", "Arrange icons at the bottom of the window",
-         Handler::activeDocument, nullptr},
-        {nextPane, "Next Pane", "F6", "Switch to the next window pane", Handler::none, nullptr},
-        {prevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane", Handler::none,
-         nullptr},
-        {createScene, "Create Scene", "", "Compose a scene of textured embryos", Handler::none, nullptr},
-        {vezeRuviStart, "Start", "", "Open a growth scene", Handler::framework, nullptr},
-        {helpContents, "Help Contents", "", "Show the help", Handler::none, nullptr},
-        {appAbout, "&About Kelmora...", "", "Display program information", Handler::framework, nullptr},
-        {createTexture, "Create Te&xture\tCtrl+X", "", "Synthesise a texture from embryos", Handler::none,
-         notSceneWithChildren},
-        {loadTexture, "Load Texture", "", "Load a texture picture", Handler::none, notSceneWithChildren},
-        {textureDefault, "Default", "", "Default texture coordinates", Handler::none, rootHasChildren},
-        {textureSpherical, "Spherical", "", "Spherical texture coordinates", Handler::none, rootHasChildren},
-        {texturePlane, "Plane", "", "Plane texture coordinates", Handler::none, rootHasChildren},
-        {textureCubical, "Cubical", "", "Cubical texture coordinates", Handler::none, rootHasChildren},
-        {textureCylindrical, "Cylindrical", "", "Cylindrical texture coordinates", Handler::none,
-         rootHasChildren},
-        {bumpMap, "Bump Map", "", "Bump map", Handler::none, never},
-        {environmentMap, "Environment Map", "", "Environment map texture coordinates", Handler::none,
-         rootHasChildren},
+        {fileNew, "&New", "Ctrl+N", "Create a new document", nullptr, app<&CTavrinApp::OnFileNew>()},
+        {fileOpen, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", nullptr,
+         app<&CTavrinApp::OnFileOpen>()},
+        {fileClose, "&Close", "", "Close the active document", nullptr,
+         frameWithDocument<&CMainFrame::closeActiveDocument>()},
+        {fileSave, "&Save\tCtrl+S", "Ctrl+S", "Save the view as an image", nullptr,
+         embryoView<&CTavrinView::OnFileSave>()},
+        {filePrintSetup, "P&rint Setup...", "", "Change the printer and printing options", nullptr,
+         frame<&CMainFrame::printSetup>()},
+        {filePrint, "&Print...\tCtrl+P", "Ctrl+P", "Print the active view", nullptr,
+         embryoView<&CTavrinView::OnFilePrint>()},
+        {filePrintPreview, "Print Pre&view", "", "Display full pages", nullptr,
+         embryoView<&CTavrinView::OnFilePrintPreview>()},
+        {appExit, "E&xit", "", "Quit the application", nullptr, frame<&CMainFrame::exit>()},
+        {editUndo, "&Undo\tCtrl+Z", "Ctrl+Z;Alt+Backspace", "Undo the last action", nullptr, inert},
+        {editCut, "Cu&t\tCtrl+X", "Ctrl+X;Shift+Del", "Cut the selection", nullptr, inert},
+        {editCopy, "&Copy\tCtrl+C", "Ctrl+C;Ctrl+Ins", "Copy the selection", nullptr, inert},
+        {editPaste, "&Paste\tCtrl+V", "Ctrl+V;Shift+Ins", "Insert the clipboard contents", nullptr, inert},
+        {viewToolbar, "&Toolbar", "", "Show or hide the toolbar", nullptr, frame<&CMainFrame::toggleToolBar>()},
+        {viewStatusBar, "&Status Bar", "", "Show or hide the status bar", nullptr,
+         frame<&CMainFrame::toggleStatusBar>()},
+        {windowNew, "&New Window", "", "Open another window for the active document", nullptr,
+         frameWithDocument<&CMainFrame::newWindow>()},
+        {windowCascade, "&Cascade", "", "Arrange windows so they overlap", nullptr,
+         frameWithDocument<&CMainFrame::cascade>()},
+        {windowTile, "&Tile", "", "Arrange windows as non-overlapping tiles", nullptr,
+         frameWithDocument<&CMainFrame::tile>()},
+        {windowArrange, "&Arrange Icons", "", "Arrange icons at the bottom of the window", nullptr,
+         frameWithDocument<&CMainFrame::arrangeIcons>()},
+        {nextPane, "Next Pane", "F6", "Switch to the next window pane", nullptr, inert},
+        {prevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane", nullptr, inert},
+        {createScene, "Create Scene", "", "Compose a scene of textured embryos", nullptr, inert},
+        {vezeRuviStart, "Start", "", "Open a growth scene", nullptr, app<&CTavrinApp::OnVezeRuviStart>()},
+        {helpContents, "Help Contents", "", "Show the help", nullptr, inert},
+        {appAbout, "&About Kelmora...", "", "Display program information", nullptr,
+         app<&CTavrinApp::OnAppAbout>()},
+        {createTexture, "Create Te&xture\tCtrl+X", "", "Synthesise a texture from embryos", notSceneWithChildren,
+         inert},
+        {loadTexture, "Load Texture", "", "Load a texture picture", notSceneWithChildren, inert},
+        {textureDefault, "Default", "", "Default texture coordinates", rootHasChildren, inert},
+        {textureSpherical, "Spherical", "", "Spherical texture coordinates", rootHasChildren, inert},
+        {texturePlane, "Plane", "", "Plane texture coordinates", rootHasChildren, inert},
+        {textureCubical, "Cubical", "", "Cubical texture coordinates", rootHasChildren, inert},
+        {textureCylindrical, "Cylindrical", "", "Cylindrical texture coordinates", rootHasChildren, inert},
+        {bumpMap, "Bump Map", "", "Bump map", never, inert},
+        {environmentMap, "Environment Map", "", "Environment map texture coordinates", rootHasChildren, inert},
         {initializeRandomGrow, "Initialize Random Grow", "", "Prepare a growth with random sources",
-         Handler::embryoDocument, notSceneNoGrowthRunning},
+         notSceneNoGrowthRunning, embryoDocument<&CTavrinDoc::OnInitializeRandomGrow>()},
         {initializeManualGrow, "Intialize Manual Grow", "", "Prepare a growth with chosen settings",
-         Handler::embryoDocument, noGrowthRunning},
-        {growOne, "Grow One", "", "Grow the prepared embryo", Handler::embryoDocument,
-         notSceneGrowthReadyNoGrowthRunning},
-        {batchGrow, "Batch Grow", "", "Grow a batch of embryos", Handler::embryoDocument,
-         notSceneGrowthReadyNoGrowthRunning},
-        {stopGrowth, "Stop Growth\tEsc", "Esc", "Stop the growth at its next step; no file is written",
-         Handler::embryoDocument, growing},
+         noGrowthRunning, embryoDocument<&CTavrinDoc::OnInitializeManualGrow>()},
+        {growOne, "Grow One", "", "Grow the prepared embryo", notSceneGrowthReadyNoGrowthRunning,
+         embryoDocument<&CTavrinDoc::OnGrowOne>()},
+        {batchGrow, "Batch Grow", "", "Grow a batch of embryos", notSceneGrowthReadyNoGrowthRunning,
+         embryoDocument<&CTavrinDoc::OnBatchGrow>()},
+        {stopGrowth, "Stop Growth\tEsc", "Esc", "Stop the growth at its next step; no file is written", growing,
+         embryoDocument<&CTavrinDoc::requestStop>()},
     };
     return table;
 }
@@ -133,5 +183,6 @@ bool CommandTable::isEnabled(int id, const CommandState& state)
         return id - fileMruFirst < state.recentFileCount;
     }
     const Entry* entry = find(id);
-    return entry && reachable(entry->handler, state) && (!entry->rule || entry->rule(state));
+    return entry && entry->handler.run && reachable(entry->handler.reach, state) &&
+           (!entry->rule || entry->rule(state));
 }

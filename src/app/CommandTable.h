@@ -1,6 +1,7 @@
-// The command table: every command of the menus, toolbar and accelerators with its caption,
-// keys, the object that handles it and the rule that enables it. A command is enabled when its
-// handler is reachable from the active view and its rule holds; rules only ever disable.
+// The command table: every command of the menus, toolbar and accelerators, declared once with its
+// caption, keys, enabling rule and handler. A command is enabled when its handler is reachable
+// from the active view and its rule holds; rules only ever disable. Evaluating the rules needs no
+// window; the handlers run on the main frame they are given.
 #pragma once
 
 #include "app/CommandState.h"
@@ -51,15 +52,24 @@ enum CommandId : int {
     stopGrowth = 32800,
 };
 
+class CMainFrame;
+
 class CommandTable {
 public:
-    // Who handles a command; a command whose handler is not reachable is disabled.
-    enum class Handler {
-        none,           // no handler: never enabled
-        framework,      // the application or main frame: always reachable
-        activeDocument, // the framework's handling of the active document, of either kind
-        embryoView,     // the active view, when it shows an embryo document
-        embryoDocument, // the active embryo document
+    // What must be active for a command's handler to be reachable; an unreachable command is
+    // disabled.
+    enum class Reach {
+        unbound,        // no handler declared: a fault of the table, reported by its test
+        inert,          // deliberately has no handler: never enabled
+        always,         // the application or the main frame
+        anyDocument,    // a document of either kind
+        embryoDocument, // an embryo document, and so its view, is the active one
+    };
+    // Runs the command on the frame, its active document or its active view.
+    using Run = void (*)(CMainFrame&);
+    struct Handler {
+        Reach reach = Reach::unbound;
+        Run run = nullptr;
     };
     using Rule = bool (*)(const CommandState&);
 
@@ -68,8 +78,8 @@ public:
         const char* caption; // menu text, "\t" before the keys it shows
         const char* keys;    // accelerator keys, separated by ';'
         const char* prompt;  // status bar text while the command is highlighted
-        Handler handler;
         Rule rule;           // null: no rule
+        Handler handler;
     };
 
     static const std::vector<Entry>& entries();

@@ -84,3 +84,10 @@ const std::vector<MenuNode>& MenuResources::menu(int resourceId)
         return noDocumentMenu;
     }
 }
+
+const std::vector<int>& MenuResources::toolBar()
+{
+    static const std::vector<int> buttons = {createScene, fileOpen,  fileSave,  separator, editCut,
+                                             editCopy,    editPaste, separator, filePrint, appAbout};
+    return buttons;
+}
