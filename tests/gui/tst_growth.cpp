@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -367,16 +368,18 @@ void GrowthTest::uncheckedOptionsAreRefused()
 
 void GrowthTest::missingDefaultAncestorIsReported()
 {
-    // The only copy below the program folder is moved away for this test.
+    // The only copy below the program folder is renamed for this test, to a name the search
+    // passes over; it stays in this build's own folder, which no other test run shares, and
+    // comes back whatever the outcome.
     const QString shipped = QString::fromStdString(programFolder()) + QStringLiteral("/indexed_icosa");
-    const QString away = QDir::tempPath() + QStringLiteral("/tst_growth_indexed_icosa");
+    const QString away = shipped + QStringLiteral(".away");
     QFile::remove(away);
     QVERIFY(QFile::rename(shipped, away));
+    const auto restore = qScopeGuard([&] { QFile::rename(away, shipped); });
     CTavrinDoc* document = start();
     ModalAnswerer answerer;
     answerRandomGrowth(answerer, GrowthChoice());
     frame()->execute(initializeRandomGrow);
-    QVERIFY(QFile::rename(away, shipped));
     QVERIFY(document);
     QCOMPARE(answerer.texts(),
              (QStringList{"Searching for default ancestor, please wait", "default ancestor file not find"}));
