@@ -11,6 +11,10 @@ PACKAGES=(
   # desktop application
   qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   gstreamer1.0-plugins-good gstreamer1.0-libav
+  # movies recorded as H.264 inside AVI need h264parse from -bad
+  gstreamer1.0-plugins-bad
+  # help: chmcmd compiles the help at build time, chmlib reads it
+  fp-utils-3.2.2 libchm-dev
   # movies and images
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
   # tests and benchmarks

@@ -1,0 +1,291 @@
+#include "platform/CQTControl.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+// The picture area of a sound file, or of a file that cannot be played, and the narrowest bar.
+constexpr int messageHeight = 90;
+constexpr int smallestWidth = 320;
+
+QString clockText(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    if (seconds >= 3600) {
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+CQTControl::CQTControl(QWidget* parent)
+    : QWidget(parent),
+      player_(new QMediaPlayer(this, QMediaPlayer::VideoSurface)),
+      picture_(new QStackedWidget(this)),
+      video_(new QVideoWidget(picture_)),
+      message_(new QLabel(picture_)),
+      controlBar_(new QWidget(this)),
+      playButton_(new QToolButton(controlBar_)),
+      positionSlider_(new QSlider(Qt::Horizontal, controlBar_)),
+      timeText_(new QLabel(controlBar_))
+{
+    video_->setObjectName(QStringLiteral("moviePicture"));
+    message_->setObjectName(QStringLiteral("movieMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    message_->setMargin(8);
+    picture_->addWidget(video_);
+    picture_->addWidget(message_);
+    player_->setVideoOutput(video_);
+
+    playButton_->setObjectName(QStringLiteral("playPause"));
+    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    playButton_->setToolTip(tr("Play"));
+    playButton_->setAutoRaise(true);
+    positionSlider_->setObjectName(QStringLiteral("moviePosition"));
+    positionSlider_->setRange(0, 0);
+    positionSlider_->setSingleStep(1000);
+    positionSlider_->setPageStep(5000);
+    timeText_->setObjectName(QStringLiteral("movieTime"));
+    auto* bar = new QHBoxLayout(controlBar_);
+    bar->setContentsMargins(2, 2, 6, 2);
+    bar->addWidget(playButton_);
+    bar->addWidget(positionSlider_, 1);
+    bar->addWidget(timeText_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(picture_, 1);
+    column->addWidget(controlBar_);
+
+    connect(playButton_, &QToolButton::clicked, this, [this] {
+        if (state() == State::playing) {
+            pause();
+        } else {
+            play();
+        }
+    });
+    connect(positionSlider_, &QSlider::sliderMoved, player_, &QMediaPlayer::setPosition);
+    connect(positionSlider_, &QSlider::actionTriggered, this, [this] {
+        // Keys and clicks beside the handle move the movie too.
+        if (!positionSlider_->isSliderDown()) {
+            player_->setPosition(positionSlider_->sliderPosition());
+        }
+    });
+    connect(player_, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State playerState) {
+        const bool playing = playerState == QMediaPlayer::PlayingState;
+        playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        playButton_->setToolTip(playing ? tr("Pause") : tr("Play"));
+        emit stateChanged();
+    });
+    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 milliseconds) {
+        positionSlider_->setRange(0, int(milliseconds));
+        updateTime();
+        emit durationChanged(milliseconds);
+    });
+    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 milliseconds) {
+        if (!positionSlider_->isSliderDown()) {
+            positionSlider_->setValue(int(milliseconds));
+        }
+        updateTime();
+    });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &CQTControl::mediaStatusChanged);
+    connect(player_, &QMediaPlayer::videoAvailableChanged, this, &CQTControl::fitToMovie);
+    connect(player_, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, [this] {
+        showError(player_->errorString().isEmpty() ? tr("The movie cannot be played.") : player_->errorString());
+    });
+
+    updateTime();
+}
+
+CQTControl::~CQTControl()
+{
+    // The player stops before the picture it draws into goes away.
+    player_->stop();
+}
+
+void CQTControl::putProperty(Property property, const QVariant& value)
+{
+    switch (property) {
+    case moviePathProperty:
+        openMovie(value.toString());
+        break;
+    case autoPlayProperty:
+        autoPlay_ = value.toBool();
+        if (autoPlay_ && loaded_ && state() != State::playing) {
+            play();
+        }
+        break;
+    }
+}
+
+void CQTControl::openMovie(const QString& path)
+{
+    moviePath_ = path;
+    loaded_ = false;
+    errorText_.clear();
+    picture_->setCurrentWidget(video_);
+    setToolTip(QFileInfo(path).fileName());
+    if (player_->availability() != QMultimedia::Available) {
+        showError(tr("No media player is installed (Qt Multimedia found no playback service)."));
+        return;
+    }
+    player_->setMedia(QUrl::fromLocalFile(path));
+}
+
+void CQTControl::play()
+{
+    if (errorText_.isEmpty()) {
+        player_->play();
+    }
+}
+
+void CQTControl::pause()
+{
+    player_->pause();
+}
+
+CQTControl::State CQTControl::state() const
+{
+    switch (player_->state()) {
+    case QMediaPlayer::PlayingState:
+        return State::playing;
+    case QMediaPlayer::PausedState:
+        return State::paused;
+    case QMediaPlayer::StoppedState:
+        break;
+    }
+    return State::stopped;
+}
+
+bool CQTControl::isLoaded() const
+{
+    return loaded_;
+}
+
+qint64 CQTControl::duration() const
+{
+    return player_->duration();
+}
+
+qint64 CQTControl::position() const
+{
+    return player_->position();
+}
+
+bool CQTControl::hasVideo() const
+{
+    return player_->isVideoAvailable();
+}
+
+QString CQTControl::errorText() const
+{
+    return errorText_;
+}
+
+void CQTControl::setSizeLimit(const QSize& limit)
+{
+    sizeLimit_ = limit;
+    fitToMovie();
+}
+
+void CQTControl::mediaStatusChanged()
+{
+    switch (player_->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        if (!loaded_ && errorText_.isEmpty()) {
+            loaded_ = true;
+            fitToMovie();
+            emit loadedChanged();
+            if (autoPlay_) {
+                play();
+            }
+        }
+        break;
+    case QMediaPlayer::InvalidMedia:
+        showError(player_->errorString().isEmpty() ? tr("The file is not a movie the player can show.")
+                                                   : player_->errorString());
+        break;
+    default:
+        break;
+    }
+}
+
+void CQTControl::showError(const QString& text)
+{
+    if (!errorText_.isEmpty()) {
+        return;
+    }
+    errorText_ = text;
+    loaded_ = false;
+    player_->stop();
+    message_->setText(text);
+    picture_->setCurrentWidget(message_);
+    controlBar_->setEnabled(false);
+    fitToMovie();
+    emit errorOccurred(text);
+}
+
+void CQTControl::updateTime()
+{
+    timeText_->setText(clockText(player_->position()) + QStringLiteral(" / ") + clockText(player_->duration()));
+}
+
+void CQTControl::fitToMovie()
+{
+    QSize picture;
+    if (!errorText_.isEmpty() || (loaded_ && !player_->isVideoAvailable())) {
+        picture = QSize(smallestWidth, messageHeight);
+        if (errorText_.isEmpty()) {
+            message_->setText(QFileInfo(moviePath_).fileName());
+            picture_->setCurrentWidget(message_);
+        }
+    } else if (loaded_) {
+        picture = video_->sizeHint();
+    }
+    if (!picture.isValid() || picture.isEmpty()) {
+        return;
+    }
+    const int barHeight = controlBar_->sizeHint().height();
+    if (sizeLimit_.isValid() && (picture.width() > sizeLimit_.width() ||
+                                 picture.height() + barHeight > sizeLimit_.height())) {
+        picture.scale(QSize(sizeLimit_.width(), qMax(1, sizeLimit_.height() - barHeight)), Qt::KeepAspectRatio);
+    }
+    const QSize wanted(qMax(picture.width(), smallestWidth), picture.height() + barHeight);
+    if (wanted != size()) {
+        resize(wanted);
+    }
+}
+
+bool CQTControl::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The picture asks for a new layout when it learns the movie's size.
+    if (event->type() == QEvent::LayoutRequest) {
+        fitToMovie();
+    }
+    return handled;
+}
+
+void CQTControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
+}

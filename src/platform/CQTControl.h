@@ -1,0 +1,79 @@
+// The movie player control: plays one movie or sound file with a small control bar under the
+// picture (play/pause, position, time), on Qt Multimedia. It is given the file and the autoplay
+// switch as properties, sizes itself to the movie, and shows the player's error text when the
+// file cannot be played.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QMediaPlayer;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QVideoWidget;
+
+class CQTControl : public QWidget {
+    Q_OBJECT
+public:
+    // The properties the movie view sets.
+    enum Property { moviePathProperty = 3, autoPlayProperty = 12 };
+    enum class State { stopped, playing, paused };
+
+    explicit CQTControl(QWidget* parent = nullptr);
+    ~CQTControl() override;
+
+    // moviePathProperty takes the file's path, autoPlayProperty a boolean: play as soon as the
+    // movie is loaded.
+    void putProperty(Property property, const QVariant& value);
+
+    void play();
+    void pause();
+
+    State state() const;
+    // True once the movie is loaded (and stays so while it plays, pauses or has ended).
+    bool isLoaded() const;
+    // Milliseconds; 0 until known.
+    qint64 duration() const;
+    qint64 position() const;
+    bool hasVideo() const;
+    // The player's reason for not playing the file; empty while it plays.
+    QString errorText() const;
+    // The size the control gives itself never exceeds this; the picture keeps its aspect.
+    void setSizeLimit(const QSize& limit);
+
+signals:
+    void stateChanged();
+    void loadedChanged();
+    void durationChanged(qint64 milliseconds);
+    void errorOccurred(const QString& text);
+    // The control has given itself a new size.
+    void resized();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void openMovie(const QString& path);
+    void mediaStatusChanged();
+    void showError(const QString& text);
+    void updateTime();
+    void fitToMovie();
+
+    QMediaPlayer* player_;
+    QStackedWidget* picture_;
+    QVideoWidget* video_;
+    QLabel* message_;
+    QWidget* controlBar_;
+    QToolButton* playButton_;
+    QSlider* positionSlider_;
+    QLabel* timeText_;
+    QString moviePath_;
+    QString errorText_;
+    bool autoPlay_ = false;
+    bool loaded_ = false;
+    QSize sizeLimit_;
+};
