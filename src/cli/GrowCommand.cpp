@@ -1,4 +1,5 @@
 // kelmora-cli grow: grows one embryo headless and writes its file.
+#include "CliOutputFolders.h"
 #include "CliRunHost.h"
 #include "GrowOptions.h"
 #include "GrowthMovie.h"
@@ -13,10 +14,8 @@
 #include "model/embryos.h"
 #include "runs/AncestorSearch.h"
 #include "runs/OperationProfile.h"
-#include "runs/OutputFolders.h"
 #include "runs/growthRun.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -30,24 +29,6 @@ public:
         return true;
     }
 };
-
-// With --out both files go into that folder; otherwise into the program's embryos/ and movies/.
-OutputFolders outputFoldersFor(const GrowOptions& options)
-{
-    if (!options.outDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.outDir, ec);
-        if (!std::filesystem::is_directory(options.outDir))
-            throw TextError("cannot create the output folder " + options.outDir +
-                            (ec ? ": " + ec.message() : std::string()));
-        return OutputFolders{options.outDir, options.outDir, false};
-    }
-    const OutputFolders folders = prepareOutputFolders(programFolder());
-    if (folders.redirected)
-        std::cerr << "kelmora-cli: the program folder cannot be written; output goes to "
-                  << folders.embryos << "\n";
-    return folders;
-}
 
 std::unique_ptr<embryos> loadAncestor(const GrowOptions& options, int seed)
 {
@@ -74,7 +55,7 @@ int grow(const GrowOptions& options)
     settings.ancestorChoice = options.ancestor.empty() ? 1 : 0;
     settings.ancestorPath = options.ancestor;
     settings.baseFolder = programFolder();
-    const OutputFolders folders = outputFoldersFor(options);
+    const OutputFolders folders = outputFoldersFor(options.outDir);
     settings.embryosFolder = folders.embryos;
     settings.thresholdCycles = options.cycles[0];
     settings.interactionCycles = options.cycles[1];

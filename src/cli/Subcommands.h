@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+int batchCommand(const std::vector<std::string>& args);
+int batchMergeCommand(const std::vector<std::string>& args);
 int growCommand(const std::vector<std::string>& args);
 int infoCommand(const std::vector<std::string>& args);
 int renderCommand(const std::vector<std::string>& args);
