@@ -111,8 +111,5 @@ int growCommand(const std::vector<std::string>& args)
     } catch (const TextError& error) {
         std::cerr << "kelmora-cli grow: " << error.what() << "\n";
         return 1;
-    } catch (const std::exception& error) {
-        std::cerr << "kelmora-cli grow: " << error.what() << "\n";
-        return 1;
     }
 }

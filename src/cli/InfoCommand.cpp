@@ -4,6 +4,7 @@
 #include "UsageError.h"
 
 #include "model/EmbryoFileHeader.h"
+#include "model/TerminalText.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
@@ -43,14 +44,14 @@ int infoCommand(const std::vector<std::string>& args)
     }
 
     try {
-        const EmbryoFileHeader header = readEmbryoFileHeader(path);
         // The display reader checks the whole file and counts what it really holds.
+        EmbryoFileHeader header;
         embryos shown;
-        shown.readForDisplay(path);
+        shown.readForDisplay(path, &header);
         std::cout << "seed: " << header.seed << "\n";
         for (int i = 0; i < 6; ++i)
             std::cout << cycleNames[i] << " cycles: " << header.cycles[static_cast<std::size_t>(i)] << "\n";
-        std::cout << "ancestor: " << header.ancestorName << "\n"
+        std::cout << "ancestor: " << escapedForTerminal(header.ancestorName) << "\n"
                   << "cells: " << shown.cellCount << "\n"
                   << "triangles: " << shown.triangleCount << "\n";
         return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <new>
 
 namespace {
 const char* const usage =
@@ -48,5 +49,14 @@ int main(int argc, char** argv)
         std::cerr << "kelmora-cli: unknown command \"" << name << "\"\n" << usage;
         return 2;
     }
-    return command->second(std::vector<std::string>(argv + 2, argv + argc));
+    // A command reports its own failures; whatever escapes it still ends in one line and exit 1,
+    // never in an abort.
+    try {
+        return command->second(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kelmora-cli " << name << ": out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << "kelmora-cli " << name << ": " << error.what() << "\n";
+    }
+    return 1;
 }

@@ -25,6 +25,13 @@ int embryos::readDefaultAncestor(const std::string& path)
     if (!cells)
         throw TextError("the embryo must be prepared before its ancestor is read");
     TokenReader in(path);
+    return readDefaultAncestor(in);
+}
+
+int embryos::readDefaultAncestor(TokenReader& in)
+{
+    if (!cells)
+        throw TextError("the embryo must be prepared before its ancestor is read");
 
     struct CellRecord {
         float x, y, z;

@@ -3,6 +3,7 @@
 #include "model/AncestorQuestion.h"
 #include "model/AtomicFile.h"
 #include "model/EmbryoFileError.h"
+#include "model/EmbryoFileHeader.h"
 #include "model/TokenReader.h"
 #include "model/embryos.h"
 
@@ -36,14 +37,6 @@ void appendHeaderLine(std::string& out, const char* label, long value)
     out += label;
     out += std::to_string(value);
     out += crlf;
-}
-
-// Three words precede each header number; the words themselves are not compared.
-long headerNumber(TokenReader& in, const char* what)
-{
-    for (int i = 0; i < 3; ++i)
-        in.token(what);
-    return in.integer(what);
 }
 
 constexpr std::size_t embryoLineLimit = 8000;
@@ -101,12 +94,17 @@ int embryos::readAncestor(const std::string& path, AncestorQuestion& question)
     if (!cells)
         throw TextError("the embryo must be prepared before its ancestor is read");
     TokenReader in(path);
+    return readAncestor(in, question);
+}
 
-    const long ancestorSeed = headerNumber(in, "the seed");
-    for (int i = 0; i < 8; ++i)
-        in.skipLine(embryoLineLimit);
-    const long fileCells = headerNumber(in, "the vertex count");
-    const long fileTriangles = headerNumber(in, "the triangle count");
+int embryos::readAncestor(TokenReader& in, AncestorQuestion& question)
+{
+    if (!cells)
+        throw TextError("the embryo must be prepared before its ancestor is read");
+    const EmbryoFileHeader header = readEmbryoFileHeader(in);
+    const long ancestorSeed = header.seed;
+    const long fileCells = header.cellCount;
+    const long fileTriangles = header.triangleCount;
     if (fileCells <= 0)
         in.fail("the vertex count " + std::to_string(fileCells) + " must be at least 1");
     if (fileCells > maxAncestorCells)
@@ -167,17 +165,24 @@ int embryos::readAncestor(const std::string& path, AncestorQuestion& question)
     return 1;
 }
 
-int embryos::readForDisplay(const std::string& path)
+int embryos::readForDisplay(const std::string& path, EmbryoFileHeader* header)
 {
     TokenReader in(path);
+    return readForDisplay(in, header);
+}
 
-    const long fileSeed = headerNumber(in, "the seed");
-    for (int i = 0; i < 8; ++i)
-        in.skipLine(embryoLineLimit);
-    const long fileCells = headerNumber(in, "the vertex count");
-    const long fileTriangles = headerNumber(in, "the triangle count");
+int embryos::readForDisplay(TokenReader& in, EmbryoFileHeader* header)
+{
+    const EmbryoFileHeader fileHeader = readEmbryoFileHeader(in);
+    const long fileSeed = fileHeader.seed;
+    const long fileCells = fileHeader.cellCount;
+    const long fileTriangles = fileHeader.triangleCount;
     if (fileCells < 0 || fileTriangles < 0)
         in.fail("the vertex or triangle count is negative");
+    if (fileCells > maxDisplayCells || fileTriangles > maxDisplayTriangles)
+        in.fail("the file claims " + std::to_string(fileCells) + " vertices and " + std::to_string(fileTriangles) +
+                " triangles; a file to show holds at most " + std::to_string(maxDisplayCells) + " and " +
+                std::to_string(maxDisplayTriangles));
 
     // Filled as the file is read, so a header that claims more than the file holds allocates
     // nothing it cannot fill.
@@ -214,5 +219,7 @@ int embryos::readForDisplay(const std::string& path)
     points = std::move(filePoints);
     normals = std::move(fileNormals);
     coordIndex = std::move(fileIndex);
+    if (header)
+        *header = fileHeader;
     return 1;
 }

@@ -1,8 +1,13 @@
-// The growth record in the ten header lines of an embryo file, as the file states it.
+// The growth record in the ten header lines of an embryo file, and the one set of rules by which
+// every reader (info, display, ancestor) takes them: an optional UTF-8 byte-order mark, then ten
+// comment lines "# label: value", the value after the first colon; lines 1 to 7, 9 and 10 end in
+// a whole number, line 8 names the ancestor.
 #pragma once
 
 #include <array>
 #include <string>
+
+class TokenReader;
 
 struct EmbryoFileHeader {
     long seed = 0;
@@ -14,5 +19,6 @@ struct EmbryoFileHeader {
     long triangleCount = 0;
 };
 
-// Reads the header lines; raises EmbryoFileError naming the file when they are missing or malformed.
-EmbryoFileHeader readEmbryoFileHeader(const std::string& path);
+// Reads the header lines from the start of the file; raises EmbryoFileError naming the file
+// when they are missing or malformed. The reader then stands at the first cell record.
+EmbryoFileHeader readEmbryoFileHeader(TokenReader& in);

@@ -18,6 +18,8 @@ class SoMaterialBinding;
 class SoCoordinate3;
 class SoIndexedFaceSet;
 class AncestorQuestion;
+class TokenReader;
+struct EmbryoFileHeader;
 class StatusSink;
 
 class embryos {
@@ -26,6 +28,10 @@ public:
     static constexpr int cellCapacity = 30000;
     // Larger ancestors are slow to grow: reading one asks the user first.
     static constexpr int largeAncestorTriangles = 500;
+    // The largest file the display reader takes (some 400 MB of text, 250 MB of display
+    // arrays); grown embryos hold at most cellCapacity - 1 cells.
+    static constexpr long maxDisplayCells = 4000000;
+    static constexpr long maxDisplayTriangles = 8000000;
 
     embryos();
     ~embryos();
@@ -34,9 +40,14 @@ public:
 
     // --- file and set-up operations (model/) ---
     int readDefaultAncestor(const std::string& path);
+    int readDefaultAncestor(TokenReader& in);
     int readAncestor(const std::string& path, AncestorQuestion& question);
+    int readAncestor(TokenReader& in, AncestorQuestion& question);
     int prepareGrowth();
-    int readForDisplay(const std::string& path);
+    // A file to show holds at most maxDisplayCells vertices and maxDisplayTriangles triangles;
+    // the header of a shown file is copied to header when one is given.
+    int readForDisplay(const std::string& path, EmbryoFileHeader* header = nullptr);
+    int readForDisplay(TokenReader& in, EmbryoFileHeader* header = nullptr);
     int write(const std::string& path) const;
     void buildShapeNode(int withMaterial);
 

@@ -3,12 +3,16 @@
 
 #include "model/AncestorQuestion.h"
 #include "model/EmbryoFileError.h"
+#include "model/EmbryoFileHeader.h"
+#include "model/TokenReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -72,8 +76,9 @@ std::string tetrahedronWithFaces(int faces)
     static const char* const faceLines[] = {"f 1 2 3\r\n", "f 1 4 2\r\n", "f 1 3 4\r\n", "f 2 4 3\r\n"};
     std::ostringstream s;
     s << "# seed number: 5\r\n";
-    for (int i = 0; i < 7; ++i)
-        s << "# header\r\n";
+    for (int i = 0; i < 6; ++i)
+        s << "# No. of Cycles: 0\r\n";
+    s << "# Ancestor Name: test\r\n";
     s << "# vertex no: 4\r\n# triangles no: " << faces << "\r\n";
     for (const char* line : cellLines)
         s << line;
@@ -315,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedFile{"face_index_zero", "face_index_zero.obj", true, true},
                       MalformedFile{"ends_in_faces", "ends_in_faces.obj", true, true},
                       MalformedFile{"ends_in_cells", "ends_in_cells.obj", true, true},
-                      MalformedFile{"nan_position", "nan_position.obj", true, true}),
+                      MalformedFile{"nan_position", "nan_position.obj", true, true},
+                      MalformedFile{"beyond_display_limit", "beyond_display_limit.obj", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmbryoFile, MissingFileIsNotFound)
@@ -326,5 +332,130 @@ TEST(EmbryoFile, MissingFileIsNotFound)
         FAIL();
     } catch (const EmbryoFileError& error) {
         EXPECT_EQ(EmbryoFileError::Kind::NotFound, error.kind());
+    }
+}
+
+namespace {
+// What each of the three readers makes of a file: the error text, or "" when it reads it.
+struct ReaderVerdicts {
+    std::string display, ancestor, builtIn;
+};
+
+ReaderVerdicts readWithEach(const std::string& path)
+{
+    ReaderVerdicts verdicts;
+    const auto attempt = [](std::string& verdict, auto read) {
+        try {
+            read();
+        } catch (const EmbryoFileError& error) {
+            verdict = error.what();
+        }
+    };
+    RecordingQuestion yes(true);
+    embryos shown;
+    attempt(verdicts.display, [&] { shown.readForDisplay(path); });
+    embryos ancestor;
+    ancestor.prepareGrowth();
+    attempt(verdicts.ancestor, [&] { ancestor.readAncestor(path, yes); });
+    embryos builtIn;
+    builtIn.prepareGrowth();
+    attempt(verdicts.builtIn, [&] { builtIn.readDefaultAncestor(path); });
+    return verdicts;
+}
+} // namespace
+
+// A pipe, a device or a folder is refused before any reader waits on it or reads it into memory.
+TEST(EmbryoFileReaders, RefuseWhatIsNotARegularFile)
+{
+    const std::string fifo = tempPath("reader.fifo");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{fifo, "a pipe"}, {"/dev/zero", "a device"}, {::testing::TempDir(), "a folder"}};
+    for (const auto& c : cases) {
+        const ReaderVerdicts verdicts = readWithEach(c.path);
+        for (const std::string& verdict : {verdicts.display, verdicts.ancestor, verdicts.builtIn})
+            EXPECT_EQ("cannot read " + c.path + ": it is " + c.kind + ", not an embryo file", verdict);
+    }
+    ::unlink(fifo.c_str());
+}
+
+// A 20 GiB sparse file behind a valid header: the readers stop at the first overlong word, and
+// memory stays bounded by the reader's block, not by the file.
+TEST(EmbryoFileReaders, HugeFileIsStreamedNotLoaded)
+{
+    const std::string path = tempPath("sparse.obj");
+    std::string header = readText(testDataPath("malformed/valid_tetra.obj"));
+    header.resize(header.find("v 1"));
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << header;
+    }
+    ASSERT_EQ(0, ::truncate(path.c_str(), 20LL << 30));
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const ReaderVerdicts verdicts = readWithEach(path);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_NE(std::string::npos, verdicts.display.find("a word of more than 8000 characters")) << verdicts.display;
+    EXPECT_NE(std::string::npos, verdicts.ancestor.find("a word of more than 8000 characters")) << verdicts.ancestor;
+    EXPECT_FALSE(verdicts.builtIn.empty());
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
+    ::unlink(path.c_str());
+}
+
+// One set of header rules: the header parser, the display reader and the ancestor reader accept
+// and refuse the same headers, and a byte-order mark changes nothing.
+TEST(EmbryoFileHeader, EveryReaderTakesTheSameHeaders)
+{
+    const std::string valid = readText(testDataPath("malformed/valid_tetra.obj"));
+    const auto withoutLine = [&](int line) {
+        std::size_t start = 0;
+        for (int i = 1; i < line; ++i)
+            start = valid.find('\n', start) + 1;
+        return valid.substr(0, start) + valid.substr(valid.find('\n', start) + 1);
+    };
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = valid;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"plain", valid, true},
+        {"byte_order_mark", "\xEF\xBB\xBF" + valid, true},
+        {"colons_in_ancestor_name", replaced("# Ancestor Name: test", "# Ancestor Name: C:/a:b"), true},
+        {"nine_lines_no_ancestor_name", withoutLine(8), false},
+        {"nine_lines_no_cycle_line", withoutLine(4), false},
+        {"cycle_line_not_a_comment", replaced("# No. of Cycles in Hydro PCD: 0", "No. of Cycles in Hydro PCD: 0"), false},
+        {"seed_with_words_after_it", replaced("# seed number: 5", "# seed number: 5 and more"), false},
+        {"seed_beyond_int", replaced("# seed number: 5", "# seed number: 99999999999"), false},
+        {"count_without_colon", replaced("# vertex no: 4", "# vertex no 4"), false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = writeTemp(std::string("header_") + c.name + ".obj", c.text);
+        TokenReader in(path);
+        bool headerRead = true;
+        try {
+            readEmbryoFileHeader(in);
+        } catch (const EmbryoFileError&) {
+            headerRead = false;
+        }
+        const ReaderVerdicts verdicts = readWithEach(path);
+        EXPECT_EQ(c.accepted, headerRead) << c.name;
+        EXPECT_EQ(c.accepted, verdicts.display.empty()) << c.name << ": " << verdicts.display;
+        EXPECT_EQ(c.accepted, verdicts.ancestor.empty()) << c.name << ": " << verdicts.ancestor;
+        if (c.accepted) {
+            embryos shown;
+            EmbryoFileHeader header;
+            shown.readForDisplay(path, &header);
+            EXPECT_EQ(5, header.seed) << c.name;
+            EXPECT_EQ(4, shown.cellCount) << c.name;
+            EXPECT_EQ(16u, shown.coordIndex.size()) << c.name;
+        }
     }
 }
