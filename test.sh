@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that the core stays free of Qt, builds, and runs every test:
+# Installs what is missing, checks that the layers depend downwards only, builds, and runs every test:
 # the whole suite of the Release build (tests that need a display run under xvfb-run), the unit
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the file-reader fuzzers
 # for a bounded time.
@@ -9,10 +9,8 @@ jobs="$(nproc)"
 
 ./scripts/install-deps.sh
 
-echo "== The core includes no Qt or SoQt header"
-if grep -rnE '#include\s*[<"](Q[A-Za-z]*|Inventor/Qt/|SoQt)' src/model src/growth src/runs src/render/scene; then
-  echo "core folders must not depend on Qt"; exit 1
-fi
+echo "== Includes point down the layers only; the core includes no Qt or SoQt header"
+./scripts/check-layers.sh
 
 echo "== Release build and all tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -10,7 +10,7 @@
 #include "dialogs/CEmbryoGrowManual.h"
 #include "dialogs/CompressionDialog.h"
 #include "dialogs/growthPaDlg.h"
-#include "growth/random.h"
+#include "model/random.h"
 #include "model/EmbryoFileError.h"
 #include "model/TextError.h"
 #include "model/embryos.h"

@@ -8,7 +8,7 @@
 
 #include "growth/ForceThreads.h"
 #include "growth/RepulsionKernel.h"
-#include "growth/random.h"
+#include "model/random.h"
 #include "model/AncestorQuestion.h"
 #include "model/TextError.h"
 #include "model/embryos.h"

@@ -2,7 +2,7 @@
 
 #include "dialogs/CInputBox.h"
 #include "dialogs/DecimalText.h"
-#include "growth/random.h"
+#include "model/random.h"
 #include "platform/AppMessageBox.h"
 #include "platform/DialogUnits.h"
 #include "platform/FileDialogs.h"

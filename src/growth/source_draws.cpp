@@ -1,5 +1,5 @@
 // New source cell, threshold and lifetime of each morphogen channel.
-#include "growth/random.h"
+#include "model/random.h"
 #include "model/embryos.h"
 
 void embryos::drawSource1()

@@ -1,7 +1,7 @@
 // Construction, preparation for growth and destruction of an embryo.
 #include "model/embryos.h"
 
-#include "growth/random.h"
+#include "model/random.h"
 
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>

@@ -1,5 +1,7 @@
 #include "platform/ExaminerViewer.h"
 
+#include "platform/ForeignContexts.h"
+
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/SoSceneManager.h>
@@ -25,6 +27,8 @@ void ExaminerViewer::initLibrary(QWidget* mainWindow)
 {
     SoQt::setFatalErrorHandler(fatalViewerError, nullptr);
     SoQt::init(mainWindow);
+    // The viewers' contexts must not be current while an image or movie frame renders offscreen.
+    installForeignContextRelease();
 }
 
 ExaminerViewer::ExaminerViewer(QWidget* parent, SoNode* root)

@@ -1,6 +1,6 @@
 #include "render/OffscreenRenderer.h"
 
-#include "render/ForeignContexts.h"
+#include "render/ForeignContextHook.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>

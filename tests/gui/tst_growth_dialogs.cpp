@@ -5,7 +5,7 @@
 #include "dialogs/CEmbryoGrowManual.h"
 #include "dialogs/CompressionDialog.h"
 #include "dialogs/growthPaDlg.h"
-#include "growth/random.h"
+#include "model/random.h"
 #include "render/MovieWriter.h"
 
 #include <QCheckBox>

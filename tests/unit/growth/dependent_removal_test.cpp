@@ -1,6 +1,6 @@
 // Dependent removal: bisection beside dependent cells, the rounds, and seeded growths that keep
 // the mesh sound through every operation.
-#include "growth/random.h"
+#include "model/random.h"
 #include "model/StatusSink.h"
 #include "model/TestAncestor.h"
 #include "model/TextError.h"

@@ -1,7 +1,7 @@
 // Morphogen diffusion: exchange with resolved neighbours and parents, fading, clamping, sources,
 // peaks and the source draws at the start of a step.
 #include "growth/CellFixture.h"
-#include "growth/random.h"
+#include "model/random.h"
 #include "model/TestAncestor.h"
 #include "model/TextError.h"
 

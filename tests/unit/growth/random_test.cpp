@@ -1,7 +1,7 @@
 // The shared generator and the morphogen source draws.
 #include "../model/TestAncestor.h"
 
-#include "growth/random.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 

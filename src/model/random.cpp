@@ -1,4 +1,4 @@
-#include "growth/random.h"
+#include "model/random.h"
 
 #include <ctime>
 
