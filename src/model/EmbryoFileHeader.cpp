@@ -62,3 +62,9 @@ EmbryoFileHeader readEmbryoFileHeader(TokenReader& in)
     header.triangleCount = numberAfterLabel(in, 10, lines[9]);
     return header;
 }
+
+EmbryoFileHeader readEmbryoFileHeader(const std::string& path)
+{
+    TokenReader in(path);
+    return readEmbryoFileHeader(in);
+}

@@ -22,3 +22,5 @@ struct EmbryoFileHeader {
 // Reads the header lines from the start of the file; raises EmbryoFileError naming the file
 // when they are missing or malformed. The reader then stands at the first cell record.
 EmbryoFileHeader readEmbryoFileHeader(TokenReader& in);
+// The header of the file at path, read by the same rules.
+EmbryoFileHeader readEmbryoFileHeader(const std::string& path);
