@@ -3,7 +3,7 @@
 #include "Arguments.h"
 #include "UsageError.h"
 
-#include "growth/random.h"
+#include "model/random.h"
 
 #include <climits>
 #include <set>

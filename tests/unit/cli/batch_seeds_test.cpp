@@ -2,7 +2,7 @@
 #include "BatchSeeds.h"
 #include "UsageError.h"
 
-#include "growth/random.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 
