@@ -22,7 +22,16 @@ struct Avx512Lanes {
     typedef long long vm __attribute__((vector_size(64)));
 
     static vf2 sqrt(vf2 a) { return reinterpret_cast<vf2>(_mm512_maskz_sqrt_ps(0xFFFF, reinterpret_cast<__m512>(a))); }
+    // GCC's inlined conversion reads the intrinsic's deliberately undefined pass-through operand,
+    // which the full mask never uses, and warns that it may be uninitialized.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     static vd widen(vf a) { return reinterpret_cast<vd>(_mm512_cvtps_pd(reinterpret_cast<__m256>(a))); }
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     static vf2 join(vf a, vf b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
     static void split(vf2 both, vf& low, vf& high)
     {
