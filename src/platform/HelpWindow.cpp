@@ -180,13 +180,18 @@ void HelpWindow::topicChosen(QTreeWidgetItem* item)
 
 void HelpWindow::sourceChanged(const QUrl& source)
 {
-    // The contents follow the page shown, however it was reached.
-    const QString topic = source.path();
+    // The contents follow the page shown, however it was reached: the entry of the very place
+    // (page and anchor) when there is one, else the first entry of the page.
+    QTreeWidgetItem* pageEntry = nullptr;
     for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
-        if ((*it)->data(0, topicRole).toUrl().path() == topic) {
+        const QUrl topic = (*it)->data(0, topicRole).toUrl();
+        if (topic == source) {
             contents_->setCurrentItem(*it);
             return;
         }
+        if (!pageEntry && topic.path() == source.path()) {
+            pageEntry = *it;
+        }
     }
-    contents_->setCurrentItem(nullptr);
+    contents_->setCurrentItem(pageEntry);
 }
