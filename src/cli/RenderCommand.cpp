@@ -1,29 +1,37 @@
 // kelmora-cli render: saves the picture an opened embryo file shows in its view as an image.
 #include "Arguments.h"
+#include "ComposeArguments.h"
+#include "ImageCommand.h"
 #include "Subcommands.h"
 #include "UsageError.h"
 
+#include "compose/TextureLoading.h"
+#include "compose/TextureMethods.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 #include "render/ImageSave.h"
 #include "render/scene/DocumentScene.h"
 #include "render/scene/HeadlessView.h"
 
-#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <iostream>
+#include <optional>
 
 namespace {
 const char* const renderUsage =
-    "Usage: kelmora-cli render FILE.obj [--size N] -o IMAGE\n"
+    "Usage: kelmora-cli render FILE.obj [--size N] [--texture IMAGE] [--texture-method M] -o IMAGE\n"
     "Renders the embryo as its view shows an opened file, grey on black, into a square image\n"
-    "of N pixels (128 to 2500, default 512). The extension of IMAGE chooses the format:\n";
+    "of N pixels (128 to 2500, default 512).\n"
+    "  --texture IMAGE     puts the picture onto the embryo, as Load Texture does\n"
+    "  --texture-method M  ";
 
 void printUsage(std::ostream& out)
 {
-    out << renderUsage << " ";
+    out << renderUsage << textureMethodChoices() << "\n"
+        << "                      wraps the texture as the Texture Methods menu does\n"
+        << "The extension of IMAGE chooses the format:\n ";
     for (const ImageFormat& format : imageSaveFormats())
         for (const std::string& extension : format.extensions)
             out << " ." << extension;
@@ -34,6 +42,8 @@ struct RenderOptions {
     std::string embryoPath;
     std::string imagePath;
     int size = defaultImageSize;
+    std::string texturePath;
+    std::optional<TextureMethod> method;
 };
 
 // False when --help was asked for; raises UsageError for anything it cannot take.
@@ -48,6 +58,10 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             options.size = static_cast<int>(parseInteger(in.value(arg), arg, minimumImageSize, maximumImageSize));
         else if (arg == "-o" || arg == "--output")
             options.imagePath = in.value(arg);
+        else if (arg == "--texture")
+            options.texturePath = in.value(arg);
+        else if (arg == "--texture-method")
+            options.method = parseTextureMethod(in.value(arg), arg);
         else if (!arg.empty() && arg[0] == '-')
             throw UsageError("unknown option " + arg);
         else if (!options.embryoPath.empty())
@@ -78,9 +92,13 @@ void render(const RenderOptions& options)
     shown.readForDisplay(path);
     shown.buildShapeNode(0);
     root->addChild(shown.shapeRoot);
-
-    const SbViewportRegion viewport(static_cast<short>(options.size), static_cast<short>(options.size));
-    saveSceneImage(view.prepare(viewport), options.size, options.imagePath);
+    if (!options.texturePath.empty())
+        loadTexture(*nodes.texture, options.texturePath);
+    if (options.method) {
+        int noTextureCoordinateNode = 1;
+        applyTextureMethod(*root, *options.method, noTextureCoordinateNode);
+    }
+    saveViewImage(view, options.size, options.imagePath);
 }
 } // namespace
 

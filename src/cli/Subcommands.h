@@ -10,3 +10,5 @@ int batchMergeCommand(const std::vector<std::string>& args);
 int growCommand(const std::vector<std::string>& args);
 int infoCommand(const std::vector<std::string>& args);
 int renderCommand(const std::vector<std::string>& args);
+int textureCommand(const std::vector<std::string>& args);
+int sceneCommand(const std::vector<std::string>& args);

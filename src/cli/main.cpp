@@ -1,4 +1,5 @@
-// kelmora-cli: grows, inspects and renders embryos without a display.
+// kelmora-cli: grows, inspects and renders embryos, and makes textures and scenes of them,
+// without a display.
 #include "Subcommands.h"
 
 #include <cstring>
@@ -16,6 +17,8 @@ const char* const usage =
     "  batch-merge  join the summaries of the shards of a batch into batch.json\n"
     "  info         print the growth record and size of an embryo file\n"
     "  render       save a picture of an embryo file as an image\n"
+    "  texture      synthesise a texture from 50 or more background embryo files\n"
+    "  scene        compose a scene of textured embryos and save it as an image\n"
     "\n"
     "Run 'kelmora-cli COMMAND --help' for the options of a command.\n";
 } // namespace
@@ -29,6 +32,8 @@ int main(int argc, char** argv)
         {"grow", growCommand},
         {"info", infoCommand},
         {"render", renderCommand},
+        {"texture", textureCommand},
+        {"scene", sceneCommand},
     };
 
     if (argc < 2) {

@@ -61,12 +61,12 @@ bool contains(const std::vector<ImageFormat>& formats, const std::string& name)
     return false;
 }
 
-QImage uprightImage(const std::vector<unsigned char>& bottomUpRgb, int size)
+QImage uprightImage(const std::vector<unsigned char>& bottomUpRgb, int width, int height)
 {
-    QImage image(size, size, QImage::Format_RGB888);
-    const std::size_t row = static_cast<std::size_t>(size) * 3;
-    for (int y = 0; y < size; ++y)
-        std::memcpy(image.scanLine(size - 1 - y), bottomUpRgb.data() + static_cast<std::size_t>(y) * row, row);
+    QImage image(width, height, QImage::Format_RGB888);
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(height - 1 - y), bottomUpRgb.data() + static_cast<std::size_t>(y) * row, row);
     return image;
 }
 } // namespace
@@ -133,10 +133,16 @@ void saveImage(const std::string& path, const QImage& image)
 
 void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int size)
 {
-    if (size < 1 || bottomUpRgb.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3)
-        throw TextError("The rendering holds no picture of " + std::to_string(size) + " x " + std::to_string(size) +
+    saveRendering(path, bottomUpRgb, size, size);
+}
+
+void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int width, int height)
+{
+    if (width < 1 || height < 1 ||
+        bottomUpRgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+        throw TextError("The rendering holds no picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels.");
-    saveImage(path, uprightImage(bottomUpRgb, size));
+    saveImage(path, uprightImage(bottomUpRgb, width, height));
 }
 
 void saveSceneImage(SoNode* scene, int size, const std::string& path)

@@ -36,6 +36,8 @@ void saveImage(const std::string& path, const QImage& image);
 // Saves a size x size rendering (rows bottom-up, 3 bytes a pixel red, green, blue) upright to
 // path, as saveImage does.
 void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int size);
+// The same for a width x height rendering.
+void saveRendering(const std::string& path, const std::vector<unsigned char>& bottomUpRgb, int width, int height);
 
 // Renders scene (with its own camera and lights) into a size x size picture on black and saves
 // it as saveRendering does. Raises TextError when the size is outside 128 .. 2500 or the scene

@@ -1,6 +1,7 @@
 // kelmora-cli render and grow --movie run as a user runs them, with no display: the images and
 // movies they write, checked by decoding them.
 #include "AviProbe.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,38 +14,6 @@
 #include <string>
 
 namespace {
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs kelmora-cli with the arguments; stderr is discarded, stdout kept.
-CliRun cli(const std::vector<std::string>& args)
-{
-    std::string command = "env -u DISPLAY " + quoted(KELMORA_CLI);
-    for (const std::string& arg : args)
-        command += " " + quoted(arg);
-    command += " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        run.out += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 const std::string grownEmbryo = std::string(KELMORA_GOLDEN_DATA) + "/embryo.1.3_2_1_1_2_2.obj";
 
 struct Lit {
