@@ -19,6 +19,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick ffmpeg xdotool
+  # the batch's job-array test starts its own single-node Slurm cluster
+  slurm-wlm munge
 )
 
 missing=()

@@ -83,17 +83,19 @@ Shard shardFromEnvironment(const std::function<const char*(const char*)>& getenv
     const char* count = getenv("SLURM_ARRAY_TASK_COUNT");
     if (!id || !count)
         return Shard();
-    const char* minimum = getenv("SLURM_ARRAY_TASK_MIN");
     Shard shard;
     shard.count = static_cast<int>(parseInteger(count, "SLURM_ARRAY_TASK_COUNT", 1, INT_MAX));
-    const long task = parseInteger(id, "SLURM_ARRAY_TASK_ID", 0, INT_MAX);
-    const long first = minimum ? parseInteger(minimum, "SLURM_ARRAY_TASK_MIN", 0, INT_MAX) : 0;
-    if (task - first < 0 || task - first >= shard.count)
-        throw UsageError("the Slurm array task " + std::string(id) + " is not one of " + count +
-                         " shards numbered from " + std::to_string(first) +
-                         "; submit with --array=0-" + std::to_string(shard.count - 1) +
-                         " or give --shard I/N");
-    shard.index = static_cast<int>(task - first);
+    shard.index = static_cast<int>(parseInteger(id, "SLURM_ARRAY_TASK_ID", 0, INT_MAX));
+    // Only an array numbered 0 to N-1 says which share of the list a task grows: a part of an
+    // array submitted again (--array=3,7) would count its tasks anew and grow the wrong seeds.
+    const char* minimum = getenv("SLURM_ARRAY_TASK_MIN");
+    const char* maximum = getenv("SLURM_ARRAY_TASK_MAX");
+    const bool numberedFromZero = !minimum || std::string(minimum) == "0";
+    const bool contiguous = !maximum || std::string(maximum) == std::to_string(shard.count - 1);
+    if (shard.index >= shard.count || !numberedFromZero || !contiguous)
+        throw UsageError("the Slurm array task " + std::string(id) + " of " + count +
+                         " tasks does not name a shard: submit the whole array as --array=0-" +
+                         std::to_string(shard.count - 1) + ", or give --shard I/N");
     return shard;
 }
 

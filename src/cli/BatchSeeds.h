@@ -27,9 +27,9 @@ struct Shard {
 // "I/N" with 0 <= I < N; raises UsageError otherwise.
 Shard parseShard(const std::string& text);
 
-// The shard a Slurm job array task grows: SLURM_ARRAY_TASK_ID (less SLURM_ARRAY_TASK_MIN when set)
-// of SLURM_ARRAY_TASK_COUNT. Outside an array the whole list. Raises UsageError when the variables
-// do not name one of the shards. getenv is the environment to read (std::getenv normally).
+// The shard a task of a Slurm job array numbered 0 to N-1 grows: SLURM_ARRAY_TASK_ID of
+// SLURM_ARRAY_TASK_COUNT. Outside an array the whole list. Raises UsageError for an array not
+// numbered 0 to N-1 (SLURM_ARRAY_TASK_MIN, SLURM_ARRAY_TASK_MAX). getenv reads the environment.
 Shard shardFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 // The seeds at positions index, index + count, index + 2 count, ... of seeds.

@@ -44,7 +44,8 @@ public:
         fs::create_directories(logs);
         pid_ = fork();
         if (pid_ == 0) {
-            for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN"})
+            for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN",
+                                     "SLURM_ARRAY_TASK_MAX"})
                 unsetenv(name);
             for (const std::string& e : env)
                 putenv(const_cast<char*>(e.c_str()));
@@ -227,8 +228,9 @@ TEST_F(BatchCli, SlurmArrayShardsMergeIntoTheWholeBatch)
     };
     ASSERT_EQ(run(in(whole)).status, 0);
     for (int task = 1; task <= 4; ++task) {
-        const CliResult shard = run(in(shared), {"SLURM_ARRAY_TASK_ID=" + std::to_string(task), "SLURM_ARRAY_TASK_COUNT=4",
-                                           "SLURM_ARRAY_TASK_MIN=1"});
+        const CliResult shard = run(in(shared), {"SLURM_ARRAY_TASK_ID=" + std::to_string(task - 1),
+                                                 "SLURM_ARRAY_TASK_COUNT=4", "SLURM_ARRAY_TASK_MIN=0",
+                                                 "SLURM_ARRAY_TASK_MAX=3"});
         ASSERT_EQ(shard.status, 0) << shard.err;
         EXPECT_TRUE(fs::exists(shared / ("batch." + std::to_string(task - 1) + ".json")));
     }

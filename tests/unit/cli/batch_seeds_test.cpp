@@ -73,26 +73,37 @@ TEST(BatchSeeds, ShardsFromSlurmArrayVariables)
         const char* id;
         const char* count;
         const char* minimum;
-        int index;
+        const char* maximum;
+        int index; // -1: a usage error
         int shards;
     } cases[] = {
-        {nullptr, nullptr, nullptr, 0, 1}, // not in an array
-        {"2", nullptr, nullptr, 0, 1},     // an array variable alone is no array
-        {"0", "4", "0", 0, 4},
-        {"3", "4", "0", 3, 4},
-        {"3", "4", nullptr, 3, 4},
-        {"5", "4", "2", 3, 4}, // --array=2-5
+        {nullptr, nullptr, nullptr, nullptr, 0, 1}, // not in an array
+        {"2", nullptr, nullptr, nullptr, 0, 1},     // an array variable alone is no array
+        {"0", "4", "0", "3", 0, 4},
+        {"3", "4", "0", "3", 3, 4},
+        {"3", "4", nullptr, nullptr, 3, 4},
+        {"0", "1", "0", "0", 0, 1},
+        {"4", "4", "0", "3", -1, 0},  // beyond the array
+        {"3", "2", "3", "7", -1, 0},  // --array=3,7 submitted again
+        {"3", "1", "3", "3", -1, 0},  // --array=3 alone
+        {"4", "4", "0", "12", -1, 0}, // --array=0-12:4
+        {"2", "4", "1", "4", -1, 0},  // --array=1-4
     };
     for (const auto& c : cases) {
-        const std::map<std::string, const char*> env = {
-            {"SLURM_ARRAY_TASK_ID", c.id}, {"SLURM_ARRAY_TASK_COUNT", c.count}, {"SLURM_ARRAY_TASK_MIN", c.minimum}};
-        const Shard shard = shardFromEnvironment([&](const char* name) { return env.at(name); });
-        EXPECT_EQ(shard.index, c.index) << (c.id ? c.id : "-");
-        EXPECT_EQ(shard.count, c.shards) << (c.id ? c.id : "-");
+        const std::map<std::string, const char*> env = {{"SLURM_ARRAY_TASK_ID", c.id},
+                                                        {"SLURM_ARRAY_TASK_COUNT", c.count},
+                                                        {"SLURM_ARRAY_TASK_MIN", c.minimum},
+                                                        {"SLURM_ARRAY_TASK_MAX", c.maximum}};
+        const auto getenv = [&](const char* name) { return env.at(name); };
+        const std::string name = std::string(c.id ? c.id : "-") + " of " + (c.count ? c.count : "-");
+        if (c.index < 0) {
+            EXPECT_THROW(shardFromEnvironment(getenv), UsageError) << name;
+            continue;
+        }
+        const Shard shard = shardFromEnvironment(getenv);
+        EXPECT_EQ(shard.index, c.index) << name;
+        EXPECT_EQ(shard.count, c.shards) << name;
     }
-    const std::map<std::string, const char*> outside = {
-        {"SLURM_ARRAY_TASK_ID", "4"}, {"SLURM_ARRAY_TASK_COUNT", "4"}, {"SLURM_ARRAY_TASK_MIN", "0"}};
-    EXPECT_THROW(shardFromEnvironment([&](const char* name) { return outside.at(name); }), UsageError);
 }
 
 TEST(BatchSeeds, ClockSeedsAreDistinctAndStartWithRandomSeedsDraw)
