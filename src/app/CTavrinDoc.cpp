@@ -20,6 +20,7 @@
 #include "render/FrameRecorder.h"
 #include "render/scene/CapturedShape.h"
 #include "runs/AncestorSearch.h"
+#include "runs/GrowthPreparation.h"
 #include "runs/OutputFolders.h"
 #include "runs/growthRun.h"
 
@@ -43,6 +44,24 @@ CMainFrame* mainWindow()
 {
     return CTavrinApp::instance() ? CTavrinApp::instance()->mainFrame() : nullptr;
 }
+
+// Pane 0 shows the idle text again once the ancestor search is over, whether it found the file
+// or not.
+class IdleTextAfterSearch {
+public:
+    IdleTextAfterSearch(FrameStatusBar& statusBar, const QString& idle) : statusBar_(statusBar), idle_(idle) {}
+    ~IdleTextAfterSearch()
+    {
+        statusBar_.setPaneText(0, idle_);
+        statusBar_.repaintNow();
+    }
+    IdleTextAfterSearch(const IdleTextAfterSearch&) = delete;
+    IdleTextAfterSearch& operator=(const IdleTextAfterSearch&) = delete;
+
+private:
+    FrameStatusBar& statusBar_;
+    const QString& idle_;
+};
 
 } // namespace
 
@@ -143,16 +162,15 @@ void CTavrinDoc::removeShape()
     }
 }
 
-void CTavrinDoc::loadAncestor()
+bool CTavrinDoc::prepareAndShowEmbryo()
 {
-    if (growth.ancestorChoice == 1) {
-        embryo->readDefaultAncestor(growth.defaultAncestorPath);
-    } else {
-        AncestorQuestionBox question;
-        embryo->readAncestor(growth.ancestorPath, question);
+    AncestorQuestionBox question;
+    if (!prepareEmbryo(*embryo, growth, question)) {
+        return false;
     }
     embryo->buildShapeNode(0);
     root_->addChild(embryo->shapeRoot);
+    return true;
 }
 
 void CTavrinDoc::OnInitializeRandomGrow()
@@ -188,26 +206,21 @@ void CTavrinDoc::OnInitializeRandomGrow()
     bool replaced = false;
     try {
         if (growth.ancestorChoice == 1) {
-            findAncestorFile(QStringLiteral("indexed_icosa"), QString::fromStdString(growth.baseFolder));
-            statusBar->setPaneText(0, idle);
-            statusBar->repaintNow();
-            if (growth.defaultAncestorPath.empty()) {
-                throw TextError("default ancestor file not find");
-            }
+            const IdleTextAfterSearch restore(*statusBar, idle);
+            findDefaultAncestor(growth, statusBar);
         }
         removeShape();
         embryo = std::make_unique<embryos>();
         replaced = true;
         embryo->seed = dialog.seed;
-        if (!embryo->prepareGrowth()) {
+        if (growth.ancestorChoice != 1) {
+            growth.ancestorPath = localPath(dialog.ancestorPath);
+        }
+        if (!prepareAndShowEmbryo()) {
             embryo.reset();
             growth.growthReady = 0;
             return;
         }
-        if (growth.ancestorChoice != 1) {
-            growth.ancestorPath = localPath(dialog.ancestorPath);
-        }
-        loadAncestor();
         growth.growthReady = 1;
     } catch (const std::exception& error) {
         // The embryo prepared before is gone, and one without its ancestor must never be grown.
@@ -274,11 +287,10 @@ void CTavrinDoc::OnBatchGrow()
                 // The compression is asked for the first movie of the batch only.
                 openMovie(k == 0 ? 0 : 1);
             }
-            if (!embryo->prepareGrowth()) {
+            if (!prepareAndShowEmbryo()) {
                 closeMovie(RunOutcome::failed);
                 break;
             }
-            loadAncestor();
             // A run that failed has shown why; the batch goes on with the next embryo.
             closeMovie(runGrowth());
         }

@@ -74,8 +74,9 @@ private:
     void prepareFolders();
     // The shape of the previous embryo leaves the root.
     void removeShape();
-    // Reads the chosen ancestor into the embryo and shows its shape.
-    void loadAncestor();
+    // Prepares the embryo from the growth settings (seeds the generator, reads the chosen
+    // ancestor) and shows its shape; false when prepareGrowth failed.
+    bool prepareAndShowEmbryo();
     void openMovie(int reuseOptions);
     void closeMovie(RunOutcome outcome);
     RunOutcome runGrowth();

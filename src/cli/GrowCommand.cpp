@@ -12,7 +12,7 @@
 #include "model/AncestorQuestion.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
-#include "runs/AncestorSearch.h"
+#include "runs/GrowthPreparation.h"
 #include "runs/OperationProfile.h"
 #include "runs/growthRun.h"
 
@@ -30,21 +30,13 @@ public:
     }
 };
 
-std::unique_ptr<embryos> loadAncestor(const GrowOptions& options, int seed)
+std::unique_ptr<embryos> prepareAncestor(GrowthSettings& settings, int seed)
 {
+    findDefaultAncestor(settings, nullptr);
     auto embryo = std::make_unique<embryos>();
     embryo->seed = seed;
-    embryo->prepareGrowth();
-    if (options.ancestor.empty()) {
-        std::string found;
-        findAncestorFile("indexed_icosa", programFolder(), found, nullptr);
-        if (found.empty())
-            throw TextError("default ancestor file not find");
-        embryo->readDefaultAncestor(found);
-    } else {
-        WarnAndContinue warn;
-        embryo->readAncestor(options.ancestor, warn);
-    }
+    WarnAndContinue warn;
+    prepareEmbryo(*embryo, settings, warn);
     return embryo;
 }
 
@@ -77,7 +69,7 @@ int grow(const GrowOptions& options)
     if (options.movie)
         movie = std::make_unique<GrowthMovie>(options, folders.movies, seed);
     host.setMovie(movie.get());
-    std::unique_ptr<embryos> embryo = loadAncestor(options, seed);
+    std::unique_ptr<embryos> embryo = prepareAncestor(settings, seed);
     if (movie)
         movie->showShape(*embryo);
     settings.growthReady = 1;
