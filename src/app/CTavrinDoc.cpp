@@ -19,6 +19,7 @@
 #include "platform/FrameStatusBar.h"
 #include "render/FrameRecorder.h"
 #include "render/scene/CapturedShape.h"
+#include "render/scene/EmbryoFileScene.h"
 #include "runs/AncestorSearch.h"
 #include "runs/GrowthPreparation.h"
 #include "runs/OutputFolders.h"
@@ -103,21 +104,18 @@ bool CTavrinDoc::onNewDocument()
 
 bool CTavrinDoc::onOpenDocument(const QString& path)
 {
-    const auto reader = std::make_unique<embryos>();
     replaceRoot();
-    setUpViewingScene(*root_, nodes);
     noTextureCoordinateNode = 1;
     isScene = 0;
     growth.growthReady = 0;
 
-    if (!path.endsWith(QLatin1String("obj"))) {
+    const std::string file = localPath(path);
+    if (!isEmbryoFileName(file)) {
         AppMessageBox::show(QStringLiteral("wrong file type"));
         return false;
     }
     try {
-        reader->readForDisplay(localPath(path));
-        reader->buildShapeNode(0);
-        root_->addChild(reader->shapeRoot);
+        openForDisplay(file, *root_, nodes);
     } catch (const EmbryoFileError& error) {
         AppMessageBox::show(error.kind() == EmbryoFileError::Kind::NotFound
                                 ? QStringLiteral("file path has been changed, check")

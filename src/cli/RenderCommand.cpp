@@ -8,9 +8,9 @@
 #include "compose/TextureLoading.h"
 #include "compose/TextureMethods.h"
 #include "model/TextError.h"
-#include "model/embryos.h"
 #include "render/ImageSave.h"
 #include "render/scene/DocumentScene.h"
+#include "render/scene/EmbryoFileScene.h"
 #include "render/scene/HeadlessView.h"
 
 #include <Inventor/SoDB.h>
@@ -78,20 +78,11 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
 
 void render(const RenderOptions& options)
 {
-    // Opening a document accepts only names ending in "obj".
-    const std::string& path = options.embryoPath;
-    if (path.size() < 3 || path.compare(path.size() - 3, 3, "obj") != 0)
-        throw TextError("wrong file type");
-
     SoDB::init();
     auto* root = new SoSeparator;
     HeadlessView view(root); // holds the root until the picture is saved
     SceneNodes nodes;
-    setUpViewingScene(*root, nodes);
-    embryos shown;
-    shown.readForDisplay(path);
-    shown.buildShapeNode(0);
-    root->addChild(shown.shapeRoot);
+    openForDisplay(options.embryoPath, *root, nodes);
     if (!options.texturePath.empty())
         loadTexture(*nodes.texture, options.texturePath);
     if (options.method) {
