@@ -10,7 +10,8 @@ const char* const growUsage =
     "Usage: kelmora-cli grow [--seed N|random] [--cycles T,I,H,HI,S,SI] [--ancestor FILE.obj]\n"
     "                        [--out DIR] [--trace FILE] [--threads N] [--reference-kernel]\n"
     "                        [--profile] [--quiet]\n"
-    "                        [--movie [--codec raw|mjpeg|mpeg4|ffv1|h264] [--quality Q] [--frame-size WxH]]\n"
+    "                        [--movie [--codec raw|mjpeg|mpeg4|ffv1|h264] [--quality Q] [--frame-size WxH]\n"
+    "                                [--movie-threads N]]\n"
     "\n"
     "Grows one embryo and writes embryo.<seed>.obj (and embryo.<seed>.avi with --movie).\n"
     "  --seed N|random   the random seed (default: random, drawn from the clock)\n"
@@ -29,7 +30,9 @@ const char* const growUsage =
     "  --movie           record the growth as an AVI movie, one frame per step\n"
     "  --codec C         the movie's compression: raw, mjpeg (default), mpeg4, ffv1 or h264\n"
     "  --quality Q       1 (smallest file) to 100 (best picture); 0 the codec's default\n"
-    "  --frame-size WxH  frame size in pixels, rounded down to multiples of 4 (default 640x480)\n";
+    "  --frame-size WxH  frame size in pixels, rounded down to multiples of 4 (default 640x480)\n"
+    "  --movie-threads N threads rendering movie frames beside the growth (default: automatic);\n"
+    "                    0 renders each frame on the growth's own thread\n";
 
 namespace {
 std::array<int, 6> parseCycles(const std::string& text)
@@ -99,6 +102,9 @@ bool parseGrowOptions(const std::vector<std::string>& args, GrowOptions& options
         } else if (arg == "--quality") {
             options.quality = static_cast<int>(parseInteger(in.value(arg), arg, 0, 100));
             movieOption = true;
+        } else if (arg == "--movie-threads") {
+            options.movieThreads = static_cast<int>(parseInteger(in.value(arg), arg, 0, 64));
+            movieOption = true;
         } else if (arg == "--frame-size") {
             parseFrameSize(in.value(arg), options);
             movieOption = true;
@@ -109,6 +115,6 @@ bool parseGrowOptions(const std::vector<std::string>& args, GrowOptions& options
             throw UsageError(arg + " takes no value");
     }
     if (movieOption && !options.movie)
-        throw UsageError("--codec, --quality and --frame-size go with --movie");
+        throw UsageError("--codec, --quality, --frame-size and --movie-threads go with --movie");
     return true;
 }

@@ -30,6 +30,8 @@ struct GrowOptions {
     // 0 x 0: the default frame size.
     int frameWidth = 0;
     int frameHeight = 0;
+    // Threads rendering movie frames; -1: automatic; 0: on the growth's thread.
+    int movieThreads = -1;
 };
 
 extern const char* const growUsage;

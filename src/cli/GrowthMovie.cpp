@@ -3,6 +3,7 @@
 #include "GrowOptions.h"
 
 #include "model/TextError.h"
+#include "render/scene/GrowthFrameScene.h"
 
 namespace {
 // A movie frame when the command line names no size: a common window size, multiples of 4.
@@ -47,6 +48,9 @@ GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, 
     writer_.setCompressionChooser(chooser_.get());
     if (writer_.open(0) != 0)
         throw TextError(writer_.lastError);
+    if (options.movieThreads != 0)
+        pipeline_ = std::make_unique<MoviePipeline>(
+            writer_, [] { return std::make_unique<GrowthFrameScene>(); }, options.movieThreads);
 }
 
 GrowthMovie::~GrowthMovie() = default;
@@ -58,12 +62,19 @@ void GrowthMovie::showShape(embryos& embryo)
 
 void GrowthMovie::captureFrame(embryos& embryo)
 {
+    if (pipeline_) {
+        if (!pipeline_->submit(embryo))
+            throw TextError(pipeline_->lastError());
+        return;
+    }
     if (!capture_.captureFrame(embryo, 1))
         throw TextError(capture_.lastError());
 }
 
 std::string GrowthMovie::finish()
 {
+    if (pipeline_ && !pipeline_->finish())
+        throw TextError(pipeline_->lastError());
     if (writer_.close() != 0)
         throw TextError(writer_.lastError);
     return writer_.fileName;

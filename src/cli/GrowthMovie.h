@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/HeadlessFrameCapture.h"
+#include "render/MoviePipeline.h"
 #include "render/MovieWriter.h"
 
 #include <memory>
@@ -20,11 +21,12 @@ public:
 
     // Before the run: the ancestor's shape in the scene.
     void showShape(embryos& embryo);
-    // After every growth step: the coloured shape and one frame. Raises TextError when the
-    // frame cannot be rendered, so that the movie never misses a step.
+    // After every growth step: one frame, rendered on the movie threads (or here, with
+    // --movie-threads 0). Raises TextError once a frame could not be rendered, so that the movie
+    // never misses a step.
     void captureFrame(embryos& embryo);
-    // Closes the movie and returns its path; raises TextError when it could not be completed.
-    // A movie that is not finished is removed.
+    // Waits for the last frames, closes the movie and returns its path; raises TextError when it
+    // could not be completed. A movie that is not finished is removed.
     std::string finish();
 
 private:
@@ -32,4 +34,5 @@ private:
     std::unique_ptr<Chooser> chooser_;
     MovieWriter writer_;
     HeadlessFrameCapture capture_;
+    std::unique_ptr<MoviePipeline> pipeline_;
 };

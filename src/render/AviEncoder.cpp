@@ -11,6 +11,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 struct EncoderChoice {
@@ -56,9 +57,6 @@ class AviEncoder::Streams {
 public:
     ~Streams()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&source);
-        av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         if (format) {
@@ -87,17 +85,78 @@ public:
     AVFormatContext* format = nullptr;
     AVStream* stream = nullptr;
     AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
-    // The caller's rows, upright, in a buffer padded the way swscale's vector code wants it.
-    AVFrame* source = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+    // The frame writeFrame converts into.
+    AviFrame own;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_BGR24;
     bool raw = false;
     int width = 0;
     int height = 0;
     int frameRate = 0;
     int64_t nextPts = 0;
 };
+
+class AviFrame::Buffers {
+public:
+    ~Buffers() { release(); }
+    void release()
+    {
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        av_frame_free(&source);
+        av_frame_free(&frame);
+        ready = false;
+    }
+
+    // Allocates the buffers for width x height frames in pixelFormat, once; raw frames need none.
+    int allocate(int width, int height, AVPixelFormat pixelFormat, bool raw);
+
+    AVFrame* frame = nullptr;
+    // The caller's rows, upright, in a buffer padded the way swscale's vector code wants it.
+    AVFrame* source = nullptr;
+    SwsContext* scaler = nullptr;
+    // Raw frames: the caller's bottom-up rows as they were given.
+    std::vector<unsigned char> rawPixels;
+    bool ready = false;
+};
+
+int AviFrame::Buffers::allocate(int width, int height, AVPixelFormat pixelFormat, bool raw)
+{
+    if (ready)
+        return 0;
+    release();
+    frame = av_frame_alloc();
+    if (!frame)
+        return AVERROR(ENOMEM);
+    frame->format = raw ? AV_PIX_FMT_BGR24 : pixelFormat;
+    frame->width = width;
+    frame->height = height;
+    if (raw) {
+        ready = true; // raw frames point at rawPixels
+        return 0;
+    }
+    int result = av_frame_get_buffer(frame, 0);
+    if (result < 0)
+        return result;
+    source = av_frame_alloc();
+    if (!source)
+        return AVERROR(ENOMEM);
+    source->format = AV_PIX_FMT_BGR24;
+    source->width = width;
+    source->height = height;
+    result = av_frame_get_buffer(source, 0);
+    if (result < 0)
+        return result;
+    scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, pixelFormat, SWS_BICUBIC,
+                            nullptr, nullptr, nullptr);
+    if (!scaler)
+        return AVERROR(ENOMEM);
+    ready = true;
+    return 0;
+}
+
+AviFrame::AviFrame() : buffers_(std::make_unique<Buffers>()) {}
+AviFrame::~AviFrame() = default;
 
 AviEncoder::AviEncoder() : streams_(std::make_unique<Streams>())
 {
@@ -173,29 +232,10 @@ int AviEncoder::openCompressor(const CompressionOptions& options)
         s.stream->codecpar->codec_tag = MKTAG('X', 'V', 'I', 'D'); // the tag players know best
 
     s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
-    if (!s.packet || !s.frame)
+    if (!s.packet)
         return AVERROR(ENOMEM);
-    s.frame->format = s.raw ? AV_PIX_FMT_BGR24 : choice.pixelFormat;
-    s.frame->width = s.width;
-    s.frame->height = s.height;
-    if (s.raw)
-        return 0; // raw frames point at the caller's pixels
-    result = av_frame_get_buffer(s.frame, 0);
-    if (result < 0)
-        return result;
-    s.source = av_frame_alloc();
-    if (!s.source)
-        return AVERROR(ENOMEM);
-    s.source->format = AV_PIX_FMT_BGR24;
-    s.source->width = s.width;
-    s.source->height = s.height;
-    result = av_frame_get_buffer(s.source, 0);
-    if (result < 0)
-        return result;
-    s.scaler = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR24, s.width, s.height, choice.pixelFormat,
-                              SWS_BICUBIC, nullptr, nullptr, nullptr);
-    return s.scaler ? 0 : AVERROR(ENOMEM);
+    s.pixelFormat = choice.pixelFormat;
+    return s.own.buffers_->allocate(s.width, s.height, s.pixelFormat, s.raw);
 }
 
 int AviEncoder::writeHeader()
@@ -212,23 +252,44 @@ int AviEncoder::writeHeader()
 
 int AviEncoder::writeFrame(const unsigned char* bottomUpBgr)
 {
-    Streams& s = *streams_;
+    const int result = prepareFrame(bottomUpBgr, streams_->own);
+    return result < 0 ? result : writePrepared(streams_->own);
+}
+
+int AviEncoder::prepareFrame(const unsigned char* bottomUpBgr, AviFrame& prepared) const
+{
+    const Streams& s = *streams_;
+    AviFrame::Buffers& b = *prepared.buffers_;
+    int result = b.allocate(s.width, s.height, s.pixelFormat, s.raw);
+    if (result < 0)
+        return result;
     const int rowBytes = 3 * s.width;
     if (s.raw) {
-        s.frame->data[0] = const_cast<uint8_t*>(bottomUpBgr);
-        s.frame->linesize[0] = rowBytes;
-    } else {
-        const int result = av_frame_make_writable(s.frame);
-        if (result < 0)
-            return result;
-        // Copying from the last row up turns the picture upright.
-        for (int y = 0; y < s.height; ++y)
-            std::memcpy(s.source->data[0] + static_cast<std::size_t>(s.source->linesize[0]) * y,
-                        bottomUpBgr + static_cast<std::size_t>(rowBytes) * (s.height - 1 - y), rowBytes);
-        sws_scale(s.scaler, s.source->data, s.source->linesize, 0, s.height, s.frame->data, s.frame->linesize);
+        b.rawPixels.assign(bottomUpBgr, bottomUpBgr + static_cast<std::size_t>(rowBytes) * s.height);
+        b.frame->data[0] = b.rawPixels.data();
+        b.frame->linesize[0] = rowBytes;
+        return 0;
     }
-    s.frame->pts = s.nextPts++;
-    return s.encode(s.frame);
+    // The encoder may still hold a reference on the frame's buffers from its last use.
+    result = av_frame_make_writable(b.frame);
+    if (result < 0)
+        return result;
+    // Copying from the last row up turns the picture upright.
+    for (int y = 0; y < s.height; ++y)
+        std::memcpy(b.source->data[0] + static_cast<std::size_t>(b.source->linesize[0]) * y,
+                    bottomUpBgr + static_cast<std::size_t>(rowBytes) * (s.height - 1 - y), rowBytes);
+    sws_scale(b.scaler, b.source->data, b.source->linesize, 0, s.height, b.frame->data, b.frame->linesize);
+    return 0;
+}
+
+int AviEncoder::writePrepared(AviFrame& prepared)
+{
+    Streams& s = *streams_;
+    AVFrame* frame = prepared.buffers_->frame;
+    if (!frame)
+        return AVERROR(EINVAL);
+    frame->pts = s.nextPts++;
+    return s.encode(frame);
 }
 
 int AviEncoder::finish()

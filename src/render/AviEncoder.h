@@ -7,6 +7,21 @@
 #include <memory>
 #include <string>
 
+// A frame made ready for the encoder: converted into the encoder's pixel format (raw frames:
+// the caller's bytes copied). Converting into a frame that was written reuses its buffers.
+class AviFrame {
+public:
+    AviFrame();
+    ~AviFrame();
+    AviFrame(const AviFrame&) = delete;
+    AviFrame& operator=(const AviFrame&) = delete;
+
+private:
+    friend class AviEncoder;
+    class Buffers;
+    std::unique_ptr<Buffers> buffers_;
+};
+
 class AviEncoder {
 public:
     AviEncoder();
@@ -24,6 +39,10 @@ public:
     int writeHeader();
     // Encodes one frame: rows bottom-up, 3 bytes a pixel blue, green, red, no row padding.
     int writeFrame(const unsigned char* bottomUpBgr);
+    // writeFrame in two halves: the conversion, which several threads may run at once (each on
+    // its own frame) once the compressor is open, and the encoding, in the order of the movie.
+    int prepareFrame(const unsigned char* bottomUpBgr, AviFrame& frame) const;
+    int writePrepared(AviFrame& frame);
     // Flushes the encoder, writes the index and closes the file.
     int finish();
 

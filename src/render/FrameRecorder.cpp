@@ -4,6 +4,19 @@
 
 #include <cstdint>
 
+void movieFrameFromRendering(const std::vector<unsigned char>& rgb, std::vector<unsigned char>& frame)
+{
+    // Same bottom-up row order as the movie; only the bytes of each pixel swap places.
+    frame.resize(rgb.size());
+    const unsigned char* in = rgb.data();
+    unsigned char* out = frame.data();
+    for (std::size_t n = rgb.size() / 3; n > 0; --n, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+}
+
 bool FrameRecorder::recordFrame(SoNode* scene)
 {
     // The frame format's sizes are taken as 16-bit values, as the viewport takes them.
@@ -13,14 +26,7 @@ bool FrameRecorder::recordFrame(SoNode* scene)
     if (!renderer_.render(scene))
         return false;
 
-    // Same bottom-up row order as the movie; only the bytes of each pixel swap places.
-    const std::vector<unsigned char>& rgb = renderer_.getBuffer();
-    frame_.resize(rgb.size());
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        frame_[i] = rgb[i + 2];
-        frame_[i + 1] = rgb[i + 1];
-        frame_[i + 2] = rgb[i];
-    }
+    movieFrameFromRendering(renderer_.getBuffer(), frame_);
     writer_.writeFrame(frame_);
     return true;
 }

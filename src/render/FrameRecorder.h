@@ -11,6 +11,10 @@
 class MovieWriter;
 class SoNode;
 
+// A movie frame from a rendering: the same bottom-up rows, each pixel's bytes turned from red,
+// green, blue into blue, green, red.
+void movieFrameFromRendering(const std::vector<unsigned char>& rgb, std::vector<unsigned char>& frame);
+
 class FrameRecorder {
 public:
     explicit FrameRecorder(MovieWriter& writer) : writer_(writer) {}

@@ -106,6 +106,28 @@ void MovieWriter::writeFrame(const std::vector<unsigned char>& frame)
     ++frameIndex;
 }
 
+int MovieWriter::prepareFrame(const std::vector<unsigned char>& frame, AviFrame& prepared) const
+{
+    if (!encoder_ || frame.size() < frameFormat.sizeImage)
+        return -EINVAL;
+    return encoder_->prepareFrame(frame.data(), prepared);
+}
+
+std::string MovieWriter::writeErrorText(int code)
+{
+    return "AVI Stream writing failed. (" + AviEncoder::errorText(code) + ")";
+}
+
+void MovieWriter::writePreparedFrame(AviFrame& prepared)
+{
+    if (!encoder_)
+        return;
+    const int result = encoder_->writePrepared(prepared);
+    if (result < 0 && writeFailure_ == 0)
+        writeFailure_ = result;
+    ++frameIndex;
+}
+
 int MovieWriter::close()
 {
     if (!encoder_)
@@ -116,7 +138,7 @@ int MovieWriter::close()
     encoder_.reset();
     if (result < 0) {
         std::remove(temporaryName_.c_str());
-        lastError = "AVI Stream writing failed. (" + AviEncoder::errorText(result) + ")";
+        lastError = writeErrorText(result);
         return result;
     }
     if (std::rename(temporaryName_.c_str(), fileName.c_str()) != 0) {

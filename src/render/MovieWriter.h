@@ -11,6 +11,7 @@
 #include <vector>
 
 class AviEncoder;
+class AviFrame;
 
 // The format of every frame, laid out like a Windows bitmap information header.
 struct BitmapInfoHeader {
@@ -47,6 +48,14 @@ public:
     // Appends one frame of frameFormat.sizeImage bytes (rows bottom-up, pixels blue, green,
     // red). Dropped when the movie is not open or the frame is too short.
     void writeFrame(const std::vector<unsigned char>& frame);
+    // writeFrame in two halves, for frames made on other threads. prepareFrame converts a frame
+    // for the open movie's compressor; several threads may call it at once, each with its own
+    // prepared frame; it returns 0, or a negative code when the movie is not open, the frame is
+    // too short or the conversion failed (writeErrorText says why). writePreparedFrame appends a
+    // prepared frame, from one thread, in the movie's order.
+    int prepareFrame(const std::vector<unsigned char>& frame, AviFrame& prepared) const;
+    static std::string writeErrorText(int code);
+    void writePreparedFrame(AviFrame& prepared);
     // Finishes the movie and gives it its name. Returns 0 when a movie was written; a movie whose
     // frames or index could not be written is removed, with the reason in lastError. Closing a
     // writer that is not open does nothing and returns 0. compressionOptions stay for the next open.

@@ -1,6 +1,7 @@
 #include "render/OffscreenRenderer.h"
 
 #include "render/ForeignContextHook.h"
+#include "render/scene/CoinLock.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
@@ -113,6 +114,7 @@ std::string OffscreenRenderer::Context::create()
     context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, nullptr);
     if (context_ == EGL_NO_CONTEXT)
         return eglFailure("no EGL context");
+    std::lock_guard<std::recursive_mutex> coin(coinLock());
     cacheContext_ = SoGLCacheContextElement::getUniqueCacheContext();
     return std::string();
 }
@@ -123,6 +125,7 @@ OffscreenRenderer::Context::~Context()
         return;
     releaseForeignContexts();
     if (makeCurrent()) {
+        std::lock_guard<std::recursive_mutex> coin(coinLock());
         SoContextHandler::destructingContext(cacheContext_);
         deleteFramebuffer();
         release();
@@ -200,9 +203,12 @@ bool OffscreenRenderer::render(SoNode* scene)
         lastError_ = "Offscreen rendering failed: the picture has no pixels.";
         return false;
     }
-    if (!SoDB::isInitialized())
-        SoDB::init();
-    installDebugFilter();
+    {
+        std::lock_guard<std::recursive_mutex> coin(coinLock());
+        if (!SoDB::isInitialized())
+            SoDB::init();
+        installDebugFilter();
+    }
     releaseForeignContexts();
 
     if (!context_) {
@@ -231,9 +237,14 @@ bool OffscreenRenderer::render(SoNode* scene)
     glEnable(GL_DEPTH_TEST);
     glClearColor(background_[0], background_[1], background_[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SoGLRenderAction action(SbViewportRegion(static_cast<short>(width_), static_cast<short>(height_)));
-    action.setCacheContext(context_->cacheContext());
-    action.apply(scene);
+    {
+        // The traversal is the scene library's part; the GL rasterises the picture when it is
+        // read back below, outside the lock, so renderers on other threads draw meanwhile.
+        std::lock_guard<std::recursive_mutex> coin(coinLock());
+        SoGLRenderAction action(SbViewportRegion(static_cast<short>(width_), static_cast<short>(height_)));
+        action.setCacheContext(context_->cacheContext());
+        action.apply(scene);
+    }
 
     buffer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
     // Only the read-back decides: GL errors raised inside the traversal are not ours to judge.

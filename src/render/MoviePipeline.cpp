@@ -1,0 +1,200 @@
+#include "render/MoviePipeline.h"
+
+#include "render/AviEncoder.h"
+#include "render/FrameRecorder.h"
+#include "render/MovieWriter.h"
+#include "render/OffscreenRenderer.h"
+#include "render/scene/CoinLock.h"
+#include "render/scene/FrameSnapshot.h"
+
+#include <Inventor/SbViewportRegion.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <pthread.h>
+
+namespace {
+// Frames held per rendering thread: one rendering, one queued, one waiting for the writer.
+constexpr int framesPerRenderer = 3;
+} // namespace
+
+struct MoviePipeline::Slot {
+    enum class State { free, queued, rendering, rendered, failed };
+    State state = State::free;
+    FrameSnapshot snapshot;
+    AviFrame frame;
+    std::string error;
+};
+
+MoviePipeline::MoviePipeline(MovieWriter& writer, SceneFactory makeScene, int renderers) : writer_(writer)
+{
+    if (renderers < 1)
+        renderers = defaultRenderers();
+    slots_.resize(static_cast<std::size_t>(renderers * framesPerRenderer));
+    for (auto& s : slots_)
+        s = std::make_unique<Slot>();
+    for (int i = 0; i < renderers; ++i)
+        renderThreads_.emplace_back([this, makeScene] { render(makeScene); });
+    writeThread_ = std::thread([this] { write(); });
+}
+
+MoviePipeline::~MoviePipeline()
+{
+    stop();
+}
+
+int MoviePipeline::defaultRenderers()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores / 4, 1, 4);
+}
+
+MoviePipeline::Slot& MoviePipeline::slot(long frame) const
+{
+    return *slots_[static_cast<std::size_t>(frame % static_cast<long>(slots_.size()))];
+}
+
+bool MoviePipeline::submit(const embryos& embryo)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const long held = static_cast<long>(slots_.size());
+    written_.wait(lock, [&] { return failed_ || submitted_ - nextToWrite_ < held; });
+    if (failed_)
+        return false;
+    Slot& s = slot(submitted_);
+    // A free slot belongs to the submitting thread alone.
+    lock.unlock();
+    s.snapshot.take(embryo);
+    lock.lock();
+    s.state = Slot::State::queued;
+    ++submitted_;
+    peakHeld_ = std::max(peakHeld_, static_cast<int>(submitted_ - nextToWrite_));
+    queued_.notify_one();
+    return true;
+}
+
+void MoviePipeline::render(const SceneFactory& makeScene)
+{
+    pthread_setname_np(pthread_self(), "movie-render");
+    std::unique_ptr<FrameScene> scene;
+    {
+        std::lock_guard<std::recursive_mutex> coin(coinLock());
+        scene = makeScene();
+    }
+    {
+        OffscreenRenderer renderer;
+        // The frame format's sizes are taken as 16-bit values, as the viewport takes them.
+        const auto width = static_cast<int16_t>(writer_.frameFormat.width);
+        const auto height = static_cast<int16_t>(writer_.frameFormat.height);
+        renderer.setViewportSize(width, height);
+        renderer.setBackgroundColor(0.0f, 0.0f, 0.0f);
+        const SbViewportRegion viewport(width, height);
+        std::vector<unsigned char> frame;
+
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            queued_.wait(lock, [&] { return stopping_ || failed_ || nextToRender_ < submitted_; });
+            if (stopping_ || failed_)
+                break;
+            Slot& s = slot(nextToRender_++);
+            s.state = Slot::State::rendering;
+            lock.unlock();
+
+            std::string error;
+            SoNode* graph = nullptr;
+            {
+                std::lock_guard<std::recursive_mutex> coin(coinLock());
+                graph = scene->show(s.snapshot, viewport);
+            }
+            if (!renderer.render(graph)) {
+                error = renderer.lastError();
+            } else {
+                movieFrameFromRendering(renderer.getBuffer(), frame);
+                const int result = writer_.prepareFrame(frame, s.frame);
+                if (result < 0)
+                    error = MovieWriter::writeErrorText(result);
+            }
+
+            lock.lock();
+            s.error = error;
+            s.state = error.empty() ? Slot::State::rendered : Slot::State::failed;
+            rendered_.notify_all();
+        }
+    }
+    std::lock_guard<std::recursive_mutex> coin(coinLock());
+    scene.reset();
+}
+
+void MoviePipeline::write()
+{
+    pthread_setname_np(pthread_self(), "movie-write");
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        rendered_.wait(lock, [&] {
+            if (stopping_)
+                return true;
+            if (nextToWrite_ >= submitted_)
+                return false;
+            const Slot::State state = slot(nextToWrite_).state;
+            return state == Slot::State::rendered || state == Slot::State::failed;
+        });
+        if (stopping_)
+            return;
+        Slot& s = slot(nextToWrite_);
+        if (s.state == Slot::State::failed) {
+            failed_ = true;
+            error_ = s.error;
+            written_.notify_all();
+            queued_.notify_all();
+            return;
+        }
+        lock.unlock();
+        writer_.writePreparedFrame(s.frame);
+        lock.lock();
+        s.state = Slot::State::free;
+        ++nextToWrite_;
+        written_.notify_all();
+    }
+}
+
+bool MoviePipeline::finish()
+{
+    bool complete = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        written_.wait(lock, [&] { return failed_ || nextToWrite_ == submitted_; });
+        complete = !failed_;
+    }
+    stop();
+    return complete;
+}
+
+void MoviePipeline::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_ && !writeThread_.joinable())
+            return;
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    rendered_.notify_all();
+    written_.notify_all();
+    for (std::thread& t : renderThreads_)
+        if (t.joinable())
+            t.join();
+    if (writeThread_.joinable())
+        writeThread_.join();
+}
+
+std::string MoviePipeline::lastError() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+}
+
+int MoviePipeline::peakFramesHeld() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return peakHeld_;
+}

@@ -1,0 +1,73 @@
+// Movie recording off the growth's path. The growth hands each captured frame over as a snapshot
+// of the embryo's display arrays; rendering threads, each with its own offscreen context and its
+// own copy of the frame's scene, render and convert the frames; one writer thread appends them to
+// the movie strictly in capture order. At most a fixed number of frames are held at once: a
+// capture waits while the pipeline is full.
+#pragma once
+
+#include "render/scene/FrameScene.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class MovieWriter;
+class embryos;
+
+class MoviePipeline {
+public:
+    // Makes a rendering thread's scene; called on that thread with coinLock() held.
+    using SceneFactory = std::function<std::unique_ptr<FrameScene>()>;
+
+    // Frames go to writer, which must be open and is used by the writer thread alone until
+    // finish() returns. renderers < 1 takes defaultRenderers().
+    MoviePipeline(MovieWriter& writer, SceneFactory makeScene, int renderers);
+    // Stops the threads; frames not yet written are dropped.
+    ~MoviePipeline();
+    MoviePipeline(const MoviePipeline&) = delete;
+    MoviePipeline& operator=(const MoviePipeline&) = delete;
+
+    // Takes a snapshot of the embryo's display arrays as the next frame. False, taking nothing,
+    // once an earlier frame has failed; lastError() then says why.
+    bool submit(const embryos& embryo);
+    // Waits until every frame taken has been written, then stops the threads. False when a frame
+    // failed: the frames before it are in the movie, none after it.
+    bool finish();
+    // The reason of the first failed frame, in capture order.
+    std::string lastError() const;
+
+    int renderers() const { return static_cast<int>(renderThreads_.size()); }
+    // The most frames held at once (queued, rendering or waiting for their turn to be written).
+    int peakFramesHeld() const;
+    // Rendering threads when none are asked for: the work per frame spread over enough threads
+    // to keep the writer busy, leaving the cores to the growth.
+    static int defaultRenderers();
+
+private:
+    struct Slot;
+
+    void render(const SceneFactory& makeScene);
+    void write();
+    void stop();
+    Slot& slot(long frame) const;
+
+    MovieWriter& writer_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    mutable std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable rendered_;
+    std::condition_variable written_;
+    long submitted_ = 0;
+    long nextToRender_ = 0;
+    long nextToWrite_ = 0;
+    int peakHeld_ = 0;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::string error_;
+    std::vector<std::thread> renderThreads_;
+    std::thread writeThread_;
+};

@@ -1,0 +1,30 @@
+#include "render/scene/FrameSnapshot.h"
+
+#include "model/embryos.h"
+
+void FrameSnapshot::take(const embryos& embryo)
+{
+    cellCount = embryo.cellCount;
+    points.assign(embryo.points.begin(), embryo.points.end());
+    diffuseColors.assign(embryo.diffuseColors.begin(), embryo.diffuseColors.end());
+    specularColors.assign(embryo.specularColors.begin(), embryo.specularColors.end());
+    ambientColors.assign(embryo.ambientColors.begin(), embryo.ambientColors.end());
+    coordIndex.assign(embryo.coordIndex.begin(), embryo.coordIndex.end());
+}
+
+void FrameSnapshot::showIn(embryos& shown) const
+{
+    shown.cellCount = cellCount;
+    shown.points.assign(points.begin(), points.end());
+    shown.diffuseColors.assign(diffuseColors.begin(), diffuseColors.end());
+    shown.specularColors.assign(specularColors.begin(), specularColors.end());
+    shown.ambientColors.assign(ambientColors.begin(), ambientColors.end());
+    shown.coordIndex.assign(coordIndex.begin(), coordIndex.end());
+}
+
+std::size_t FrameSnapshot::bytes() const
+{
+    return points.capacity() * sizeof(SbVec3f) +
+           (diffuseColors.capacity() + specularColors.capacity() + ambientColors.capacity()) * sizeof(SbColor) +
+           coordIndex.capacity() * sizeof(int32_t);
+}
