@@ -135,3 +135,39 @@ TEST_P(CliMovie, OneFramePerTraceLineAtThirtyFramesASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, CliMovie, ::testing::Values("raw", "mjpeg", "mpeg4", "ffv1", "h264"));
+
+namespace {
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// Frames rendered on movie threads beside the growth decode to the frames recorded on the
+// growth's own thread (--movie-threads 0, the straightforward recording), in the same order.
+TEST_P(CliMovie, MovieThreadsRecordTheFramesOfTheGrowthThreadRecording)
+{
+    QTemporaryDir dir;
+    const std::string serialOut = dir.path().toStdString() + "/serial";
+    const std::string pipelinedOut = dir.path().toStdString() + "/pipelined";
+    const std::vector<std::string> grow = {"grow",    "--seed",  "5",       "--cycles",     "3,2,1,1,1,1",
+                                           "--quiet", "--movie", "--codec", GetParam(), "--frame-size", "160x120"};
+    std::vector<std::string> serial = grow;
+    serial.insert(serial.end(), {"--out", serialOut, "--movie-threads", "0"});
+    std::vector<std::string> pipelined = grow;
+    pipelined.insert(pipelined.end(), {"--out", pipelinedOut, "--movie-threads", "3"});
+    ASSERT_EQ(0, cli(serial).status);
+    ASSERT_EQ(0, cli(pipelined).status);
+
+    const AviStreamInfo expected = probeAvi(serialOut + "/embryo.5.avi");
+    const AviStreamInfo actual = probeAvi(pipelinedOut + "/embryo.5.avi");
+    ASSERT_GT(expected.frames.size(), 100u);
+    ASSERT_EQ(expected.frames.size(), actual.frames.size());
+    EXPECT_EQ(expected.frameCount, actual.frameCount);
+    for (std::size_t i = 0; i < expected.frames.size(); ++i)
+        ASSERT_TRUE(expected.frames[i] == actual.frames[i]) << "frame " << i;
+    // Same encoder, same frames in the same order: the files are the same bytes.
+    EXPECT_TRUE(fileBytes(serialOut + "/embryo.5.avi") == fileBytes(pipelinedOut + "/embryo.5.avi"));
+    EXPECT_TRUE(fileBytes(serialOut + "/embryo.5.obj") == fileBytes(pipelinedOut + "/embryo.5.obj"));
+}
