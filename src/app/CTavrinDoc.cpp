@@ -23,6 +23,7 @@
 #include "runs/AncestorSearch.h"
 #include "runs/GrowthPreparation.h"
 #include "runs/OutputFolders.h"
+#include "runs/OutputNames.h"
 #include "runs/growthRun.h"
 
 #include <Inventor/actions/SoSearchAction.h>
@@ -307,7 +308,7 @@ void CTavrinDoc::openMovie(int reuseOptions)
         movieWriter.setFrameFormat(view->width(), view->height());
     }
     movieWriter.frameRate = 30;
-    movieWriter.fileName = moviesFolder + "/embryo." + std::to_string(embryo->seed);
+    movieWriter.fileName = moviesFolder + "/" + outputStem(embryo->seed);
     movieWriter.appendExtension();
     CompressionDialog::Chooser chooser(mainWindow());
     movieWriter.setCompressionChooser(&chooser);

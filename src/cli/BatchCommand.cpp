@@ -10,6 +10,7 @@
 
 #include "model/EmbryoFileHeader.h"
 #include "model/TextError.h"
+#include "runs/OutputNames.h"
 
 #include <algorithm>
 #include <csignal>
@@ -65,16 +66,6 @@ int usableCores()
     if (::sched_getaffinity(0, sizeof set, &set) == 0)
         return std::max(1, CPU_COUNT(&set));
     return 1;
-}
-
-std::string embryoFileName(int seed)
-{
-    return "embryo." + std::to_string(seed) + ".obj";
-}
-
-std::string movieFileName(int seed)
-{
-    return "embryo." + std::to_string(seed) + ".avi";
 }
 
 // A grow killed part way leaves its files under temporary names carrying its process id
@@ -251,9 +242,9 @@ private:
         entry.seconds = growth.seconds;
         entry.message.clear();
         if (growth.exitStatus == 0) {
-            entry.file = embryoFileName(entry.seed);
+            entry.file = grownEmbryoName(entry.seed);
             entry.movie = options_.grow.movie
-                              ? (fs::path(folders_.movies) / movieFileName(entry.seed)).lexically_relative(folders_.embryos).string()
+                              ? (fs::path(folders_.movies) / movieName(entry.seed)).lexically_relative(folders_.embryos).string()
                               : std::string();
             try {
                 const EmbryoFileHeader header = readEmbryoFileHeader(folders_.embryos + "/" + entry.file);
@@ -268,8 +259,8 @@ private:
                 entry.message = error.what();
             }
         }
-        removeTemporaries(folders_.embryos, embryoFileName(entry.seed), growth.pid);
-        removeTemporaries(folders_.movies, movieFileName(entry.seed), growth.pid);
+        removeTemporaries(folders_.embryos, grownEmbryoName(entry.seed), growth.pid);
+        removeTemporaries(folders_.movies, movieName(entry.seed), growth.pid);
         entry.file.clear();
         entry.movie.clear();
         entry.cells = 0;

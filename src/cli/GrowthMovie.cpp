@@ -4,6 +4,7 @@
 
 #include "model/TextError.h"
 #include "render/scene/GrowthFrameScene.h"
+#include "runs/OutputNames.h"
 
 namespace {
 // A movie frame when the command line names no size: a common window size, multiples of 4.
@@ -43,7 +44,7 @@ GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, 
     writer_.setFrameFormat(sized ? options.frameWidth : defaultFrameWidth,
                            sized ? options.frameHeight : defaultFrameHeight);
     writer_.frameRate = 30;
-    writer_.fileName = folder + "/embryo." + std::to_string(seed);
+    writer_.fileName = folder + "/" + outputStem(seed);
     writer_.appendExtension();
     writer_.setCompressionChooser(chooser_.get());
     if (writer_.open(0) != 0)

@@ -3,6 +3,7 @@
 
 #include "model/TextError.h"
 #include "model/embryos.h"
+#include "runs/OutputNames.h"
 #include "runs/RunHost.h"
 
 #include <cmath>
@@ -159,7 +160,7 @@ private:
 
 std::string grownEmbryoPath(const GrowthSettings& settings, int seed)
 {
-    return settings.embryosFolder + "/embryo." + std::to_string(seed) + ".obj";
+    return settings.embryosFolder + "/" + grownEmbryoName(seed);
 }
 
 RunOutcome growthRun(GrowthSettings& settings, std::unique_ptr<embryos>& embryo, RunHost& host)
