@@ -1,10 +1,12 @@
 // The shared force-step skeleton.
 #include "growth/ForceStep.h"
 
+#include "growth/NonFinitePositions.h"
 #include "growth/RepulsionKernel.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -88,10 +90,48 @@ CVector ForceStep::move(int i, float avg) const
 void ForceStep::displace(int i, const CVector& move)
 {
     CVertexStruct& c = embryo_.cell(i);
-    c.x = static_cast<float>(c.x + move.x);
-    c.y = static_cast<float>(c.y + move.y);
-    c.z = static_cast<float>(c.z + move.z);
+    const float x = static_cast<float>(c.x + move.x);
+    const float y = static_cast<float>(c.y + move.y);
+    const float z = static_cast<float>(c.z + move.z);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        failNonFinite();
+    c.x = x;
+    c.y = y;
+    c.z = z;
     c.placed = 1;
+}
+
+void ForceStep::failNonFinite() const
+{
+    // Two cells at one place make the repulsion 0 / 0, which turns the mean force undefined (or
+    // infinite): every move is then undefined or zero, so no cell has moved yet and the positions
+    // searched are those the step started from. Only the cells whose force is not finite can be
+    // one of such a pair.
+    for (int i = 0; i < embryo_.cellCount; ++i) {
+        const CVector& f = forces_[static_cast<std::size_t>(i)];
+        if (std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z))
+            continue;
+        for (int j = 0; j < embryo_.cellCount; ++j) {
+            if (j != i && repulsionDividedByZero(i, j))
+                throw NonFinitePositions(std::min(i, j), std::max(i, j));
+        }
+    }
+    throw NonFinitePositions(-1, -1);
+}
+
+bool ForceStep::repulsionDividedByZero(int i, int j) const
+{
+    // The pair test of the repulsion kernels, up to the weight that divides the push.
+    const CVertexStruct& ci = embryo_.cell(i);
+    const CVertexStruct& cj = embryo_.cell(j);
+    const double ex = static_cast<double>(ci.x) - cj.x;
+    const double ey = static_cast<double>(ci.y) - cj.y;
+    const double ez = static_cast<double>(ci.z) - cj.z;
+    const float d2 = static_cast<float>(ex * ex + ey * ey + ez * ez);
+    if (!(d2 < radiusSquared_) || cj.parent1 == i || cj.parent2 == i)
+        return false;
+    const float d = static_cast<float>(std::sqrt(static_cast<double>(d2)));
+    return static_cast<float>(static_cast<double>(d) * d2 * kk_) == 0.0f;
 }
 
 void ForceStep::placeDependents()

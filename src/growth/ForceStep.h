@@ -38,12 +38,20 @@ public:
     // The move of cell i: minDist × F_i × 0.1 / avg per component.
     CVector move(int i, float avg) const;
     // Adds the move to the cell's position, rounding each coordinate to single precision; placed := 1.
+    // Raises NonFinitePositions instead when a coordinate would not be finite, before the cell moves.
+    // Dependent cells put on the midpoint of finite parents stay finite, so no other check is needed.
     void displace(int i, const CVector& move);
 
     // Puts every dependent cell on the midpoint of its two placed parents, pass after pass.
     void placeDependents();
 
 private:
+    // The error of a move that would leave a position non-finite, naming the cells that stand at
+    // the same place if that is the cause.
+    [[noreturn]] void failNonFinite() const;
+    // Whether the repulsion on cell i from cell j divided by zero in this step.
+    bool repulsionDividedByZero(int i, int j) const;
+
     embryos& embryo_;
     float radiusSquared_;
     float k_;

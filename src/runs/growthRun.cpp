@@ -1,6 +1,7 @@
 // The phases of a growth run in their fixed order, with a frame capture after every step.
 #include "runs/growthRun.h"
 
+#include "growth/NonFinitePositions.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 #include "runs/OutputNames.h"
@@ -33,7 +34,11 @@ public:
             for (int c = 1; c <= s.interactionCycles; ++c)
                 growthCycle("interaction growth cycle ", c, &embryos::interactionGrowth);
             host_.progressClear();
-            timed(OperationKind::dependentRemoval, [&] { e_.dependentRemoval(&host_); });
+            try {
+                timed(OperationKind::dependentRemoval, [&] { e_.dependentRemoval(&host_); });
+            } catch (const NonFinitePositions& failure) {
+                throw TextError(failure.messageAfter("a relaxation step of dependent removal"));
+            }
             capture();
             normals();
             timed(OperationKind::diffusion, [&] { e_.clearMorphogens(); });
@@ -83,7 +88,24 @@ private:
         timed(OperationKind::normals, [&] { e_.recomputeNormals(); });
     }
 
-    void showCycle(const char* text, int c) { host_.progressSetText(text + std::to_string(c) + "..."); }
+    void showCycle(const char* text, int c)
+    {
+        host_.progressSetText(text + std::to_string(c) + "...");
+        // Messages name the cycle as its progress text does, without a leading blank.
+        cycle_ = (text[0] == ' ' ? text + 1 : text) + std::to_string(c);
+    }
+
+    // Force step k (from 1) of the current cycle; a step that would leave a cell position
+    // non-finite ends the run, naming the step and the cycle.
+    template <class Step>
+    void forceStep(const char* kind, int k, Step step)
+    {
+        try {
+            timed(OperationKind::forceSteps, step);
+        } catch (const NonFinitePositions& failure) {
+            throw TextError(failure.messageAfter(kind + (" step " + std::to_string(k)) + " of " + cycle_));
+        }
+    }
 
     // Diffusion steps per cycle: the whole part of the root of the triangle count.
     int diffusionSteps() const { return static_cast<int>(std::sqrt(static_cast<double>(e_.triangleCount))); }
@@ -99,7 +121,7 @@ private:
     void relaxSteps()
     {
         for (int k = 0; k < forceStepsPerCycle; ++k) {
-            timed(OperationKind::forceSteps, [&] { e_.relaxForces(); });
+            forceStep("relaxation", k + 1, [&] { e_.relaxForces(); });
             capture();
         }
     }
@@ -128,7 +150,7 @@ private:
         diffuseSteps(n, &embryos::diffuseWithPeaks);
         for (int k = 0; k < forceStepsPerCycle; ++k) {
             normals();
-            timed(OperationKind::forceSteps, [&] { e_.hydroForces(mode); });
+            forceStep("hydro", k + 1, [&] { e_.hydroForces(mode); });
             capture();
         }
         host_.progressStepIt();
@@ -145,8 +167,11 @@ private:
     void contractCycle(const char* text, int c, int mode)
     {
         showCycle(text, c);
+        // Both contracting phases show the same progress text; a message tells them apart.
+        if (mode == 1)
+            cycle_ = "interaction " + cycle_;
         for (int k = 0; k < forceStepsPerCycle; ++k) {
-            timed(OperationKind::forceSteps, [&] { contractForce(e_, mode, 1.0f); });
+            forceStep("contracting", k + 1, [&] { contractForce(e_, mode, 1.0f); });
             capture();
         }
         host_.progressStepIt();
@@ -155,6 +180,8 @@ private:
     const GrowthSettings& settings_;
     embryos& e_;
     RunHost& host_;
+    // The cycle in progress, e.g. "threshold growth cycle 54".
+    std::string cycle_;
 };
 } // namespace
 

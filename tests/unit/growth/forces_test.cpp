@@ -2,6 +2,7 @@
 // placement) and what relaxation, hydro and contracting forces each add to it.
 #include "growth/CellFixture.h"
 #include "growth/ForceStep.h"
+#include "growth/NonFinitePositions.h"
 #include "model/TestAncestor.h"
 #include "model/TextError.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,73 @@ TEST(ForceModes, UnknownModeRaisesBeforeAnythingMoves)
             EXPECT_EQ(std::string(error.what()), c.message) << c.name;
         }
         EXPECT_EQ(positions(*e), before) << c.name;
+    }
+}
+
+TEST(ForceSteps, AMoveToANonFinitePlaceRaisesBeforeAnyCellMoves)
+{
+    struct Case {
+        const char* name;
+        std::function<void(embryos&)> step;
+        std::function<void(embryos&)> arrange;
+        // Empty: the step goes through.
+        std::string message;
+    };
+    const auto relax = [](embryos& e) { e.relaxForces(); };
+    const auto hydro = [](embryos& e) { e.hydroForces(0); };
+    const auto atOnePlace = [](embryos& e) {
+        placeCell(e, 1, 2.0f, 0.0f, 0.0f);
+        placeCell(e, 3, 2.0f, 0.0f, 0.0f);
+    };
+    const std::string coincide = "The cell positions are no longer finite after a force step: cells 1 and 3 coincide.";
+    const Case cases[] = {
+        {"relaxation", relax, atOnePlace, coincide},
+        {"hydro", hydro, atOnePlace, coincide},
+        {"contracting", [](embryos& e) { contractForce(e, 0, 1.0f); }, atOnePlace, coincide},
+        {"interaction contracting", [](embryos& e) { contractForce(e, 1, 1.0f); }, atOnePlace, coincide},
+        // Distinct places, but too close for single precision: the push still divides by zero.
+        {"closer than single precision resolves", relax,
+         [](embryos& e) {
+             placeCell(e, 1, 0.0f, 0.0f, 0.0f);
+             placeCell(e, 3, 1e-22f, 0.0f, 0.0f);
+         },
+         coincide},
+        {"coinciding cells that feel no force", hydro,
+         [&](embryos& e) {
+             atOnePlace(e);
+             setPeaks(e.cell(1), 0.0f, 0.0f, 0.0f);
+             setPeaks(e.cell(3), 0.0f, 0.0f, 0.0f);
+             e.threshold1 = e.threshold2 = e.threshold3 = 100;
+         },
+         ""},
+        {"an undefined push, no cells at one place", hydro,
+         [](embryos& e) { e.cell(0).normal = CVector(std::numeric_limits<double>::infinity(), 0.0, 0.0); },
+         "The cell positions are no longer finite after a force step."},
+    };
+    for (const Case& c : cases) {
+        auto e = handMadeEmbryo(4);
+        placeCell(*e, 0, 10.0f, 0.0f, 0.0f);
+        placeCell(*e, 1, 0.0f, 10.0f, 0.0f);
+        placeCell(*e, 2, 0.0f, 0.0f, 10.0f);
+        placeCell(*e, 3, -10.0f, 0.0f, 0.0f);
+        link(*e, 0, 2);
+        e->threshold1 = e->threshold2 = e->threshold3 = 0;
+        for (int i = 0; i < 4; ++i)
+            setPeaks(e->cell(i), 100.0f, 100.0f, 100.0f);
+        c.arrange(*e);
+        const std::vector<float> before = positions(*e);
+        std::string message;
+        try {
+            c.step(*e);
+        } catch (const NonFinitePositions& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+        if (!c.message.empty()) {
+            EXPECT_EQ(positions(*e), before) << c.name;
+        }
+        for (float p : positions(*e))
+            EXPECT_TRUE(std::isfinite(p)) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "runs/RecordingHost.h"
 #include "runs/growthRun.h"
 
+#include "model/AncestorQuestion.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
@@ -59,6 +60,19 @@ std::string readAll(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Two octahedra touching at one point: cells 0 and 7 both stand at (1, 0, 0).
+std::unique_ptr<embryos> loadTouchingOctahedra(int seed)
+{
+    struct NeverLarge : AncestorQuestion {
+        bool confirmLargeAncestor(const std::string&) override { return false; }
+    } question;
+    auto e = std::make_unique<embryos>();
+    e->seed = seed;
+    e->prepareGrowth();
+    e->readAncestor(testDataPath("two_octahedra_touching.obj"), question);
+    return e;
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
@@ -215,6 +229,87 @@ TEST_F(GrowthRun, ErrorsAndStopsLeaveNoFileAndKeepTheEmbryo)
         }
         if (c.outcome == RunOutcome::stopped) {
             EXPECT_EQ(host.captures, 10) << c.name << ": the run ends at the step boundary";
+        }
+    }
+}
+
+TEST_F(GrowthRun, NonFinitePositionsEndTheRunNamingStepCycleAndCells)
+{
+    struct Case {
+        const char* name;
+        int cycles[6];
+        // The embryo to grow and its settings; may set up the host.
+        std::function<std::unique_ptr<embryos>(RecordingHost&, GrowthSettings&)> arrange;
+        std::string message;
+        // Steps captured before the failing one.
+        int captures;
+    };
+    const auto octahedra = [](RecordingHost&, GrowthSettings& s) {
+        s.ancestorChoice = 0;
+        return loadTouchingOctahedra(5);
+    };
+    // Every cell active in both hydro modes, so the touching cells are pushed too.
+    const auto activeOctahedra = [](RecordingHost&, GrowthSettings& s) {
+        s.ancestorChoice = 0;
+        auto e = loadTouchingOctahedra(5);
+        for (int i = 0; i < e->cellCount; ++i)
+            e->cell(i).peak1 = e->cell(i).peak2 = e->cell(i).peak3 = 255.0f;
+        return e;
+    };
+    // Cell 5 of the icosahedron is moved onto cell 3 at the given capture.
+    const auto meetAt = [](int capture) {
+        return [capture](RecordingHost& host, GrowthSettings&) {
+            host.onCapture = [capture](embryos& e, int n) {
+                if (n == capture) {
+                    e.cell(5).x = e.cell(3).x;
+                    e.cell(5).y = e.cell(3).y;
+                    e.cell(5).z = e.cell(3).z;
+                }
+            };
+            return loadIcosahedron(5);
+        };
+    };
+    const std::string head = "The cell positions are no longer finite after ";
+    const Case cases[] = {
+        {"threshold growth", {1, 0, 0, 0, 0, 0}, octahedra,
+         head + "relaxation step 1 of threshold growth cycle 1: cells 0 and 7 coincide.", 0},
+        {"interaction growth", {0, 1, 0, 0, 0, 0}, octahedra,
+         head + "relaxation step 1 of interaction growth cycle 1: cells 0 and 7 coincide.", 0},
+        // Four diffusion steps (16 triangles) come first.
+        {"hydro PCD", {0, 0, 1, 0, 0, 0}, activeOctahedra,
+         head + "hydro step 1 of hydro PCD cycle 1: cells 0 and 7 coincide.", 4},
+        {"hydro interaction PCD", {0, 0, 0, 1, 0, 0}, activeOctahedra,
+         head + "hydro step 1 of hydro interaction PCD cycle 1: cells 0 and 7 coincide.", 4},
+        {"contracting", {0, 0, 0, 0, 1, 0}, octahedra,
+         head + "contracting step 1 of contracting forces cycle 1: cells 0 and 7 coincide.", 0},
+        {"interaction contracting", {0, 0, 0, 0, 0, 1}, octahedra,
+         head + "contracting step 1 of interaction contracting forces cycle 1: cells 0 and 7 coincide.", 0},
+        // One shrinkage PCD cycle of 4 diffusion steps, 40 contracting steps, then 6 more.
+        {"contracting, later step", {0, 0, 0, 0, 2, 0}, meetAt(50),
+         head + "contracting step 7 of contracting forces cycle 2: cells 3 and 5 coincide.", 50},
+        // The first cycle divides and relaxes 40 times; dependent removal relaxes next.
+        {"dependent removal", {1, 0, 0, 0, 0, 0}, meetAt(40),
+         head + "a relaxation step of dependent removal: cells 3 and 5 coincide.", 40},
+    };
+    for (const Case& c : cases) {
+        setCycles(c.cycles[0], c.cycles[1], c.cycles[2], c.cycles[3], c.cycles[4], c.cycles[5]);
+        GrowthSettings s = settings;
+        RecordingHost host;
+        auto embryo = c.arrange(host, s);
+        EXPECT_EQ(growthRun(s, embryo, host), RunOutcome::failed) << c.name;
+        std::vector<std::string> errors;
+        for (const std::string& e : host.events)
+            if (e.rfind("error:", 0) == 0)
+                errors.push_back(e.substr(6));
+        EXPECT_EQ(errors, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(host.captures, c.captures) << c.name;
+        EXPECT_TRUE(filesWritten().empty()) << c.name;
+        // The embryo stays with the caller, every position finite: the failed step moved no cell.
+        ASSERT_NE(embryo, nullptr) << c.name;
+        for (int i = 0; i < embryo->cellCount; ++i) {
+            const CVertexStruct& cell = embryo->cell(i);
+            ASSERT_TRUE(std::isfinite(cell.x) && std::isfinite(cell.y) && std::isfinite(cell.z))
+                << c.name << ", cell " << i;
         }
     }
 }
