@@ -325,8 +325,8 @@ void CTavrinDoc::closeMovie(RunOutcome outcome)
     if (!movieWriter.isOpen()) {
         return;
     }
-    if (outcome == RunOutcome::stopped) {
-        // A stopped growth leaves no new file behind, and an older movie of the seed stays.
+    if (outcome != RunOutcome::written) {
+        // A growth that stopped or failed leaves no new file behind; an older movie of the seed stays.
         movieWriter.discard();
     } else if (movieWriter.close() != 0) {
         AppMessageBox::show(QString::fromStdString(movieWriter.lastError));

@@ -133,6 +133,7 @@ private slots:
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
     void stopGrowthEndsTheRunWithoutFile();
+    void cellsAtOnePlaceEndTheRunWithTheMessageAndNoFile();
     void closingTheWindowMidRunStopsFirst();
     void quittingMidRunStopsThenCloses();
 
@@ -567,6 +568,51 @@ void GrowthTest::stopGrowthEndsTheRunWithoutFile()
     QCOMPARE(document->root()->getChild(document->root()->getNumChildren() - 1), document->embryo->shapeRoot);
     QVERIFY(frame()->action(initializeRandomGrow)->isEnabled());
     QCOMPARE(frame()->GetMessageBar()->paneText(0), FrameStatusBar::idleMessage());
+}
+
+void GrowthTest::cellsAtOnePlaceEndTheRunWithTheMessageAndNoFile()
+{
+    // Cells 0 and 7 of the ancestor stand at one place: the first relaxation step fails.
+    GrowthChoice choice;
+    choice.seed = QStringLiteral("46");
+    choice.movie = true;
+    choice.ancestorFile = QStringLiteral(KELMORA_TOUCHING_OCTAHEDRA);
+    const QByteArray older("an older file of the same name\n");
+    for (const QString& path : {embryoFile(46), movieFile(46)}) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(older) == older.size());
+    }
+    CTavrinDoc* document = start();
+    QVERIFY(document);
+    {
+        // Gone before the growth, so that the growth's message box is logged below.
+        ModalAnswerer initializing;
+        answerRandomGrowth(initializing, choice);
+        frame()->execute(initializeRandomGrow);
+        QVERIFY(initializing.allAnswered());
+        QVERIFY2(initializing.messages().isEmpty(), qPrintable(initializing.texts().join(QLatin1Char('|'))));
+    }
+    QCOMPARE(document->growth.growthReady, 1);
+
+    ModalAnswerer growing;
+    answerCompression(growing, QStringLiteral("Motion JPEG"));
+    runGrowOne();
+    QVERIFY(growing.allAnswered());
+    QCOMPARE(growing.texts(), QStringList{"The cell positions are no longer finite after relaxation step 1 of "
+                                          "threshold growth cycle 1: cells 0 and 7 coincide."});
+    // Nothing written: the older files stay as they were and no temporary file is left.
+    QCOMPARE(contents(embryoFile(46)), older);
+    QCOMPARE(contents(movieFile(46)), older);
+    for (const QString& path : {embryoFile(46), movieFile(46)}) {
+        const QFileInfo info(path);
+        QCOMPARE(listing(info.path()).filter(QStringLiteral("embryo.46")), QStringList{info.fileName()});
+    }
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(!document->isGrowing());
+    // The embryo stays, shown as it was before the failed step.
+    QVERIFY(document->embryo);
+    QCOMPARE(document->root()->getChild(document->root()->getNumChildren() - 1), document->embryo->shapeRoot);
 }
 
 void GrowthTest::closingTheWindowMidRunStopsFirst()
