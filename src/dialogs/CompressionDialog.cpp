@@ -82,7 +82,13 @@ void CompressionDialog::showQuality()
 bool CompressionDialog::Chooser::chooseCompression(CompressionOptions& options)
 {
     CompressionDialog dialog(parent_);
-    dialog.setOptions(options);
+    // The writer asks with cleared options. Motion JPEG is offered in their place: it plays in
+    // every player, and uncompressed frames of a default growth fill gigabytes.
+    CompressionOptions offered = options;
+    if (offered.codec == CompressionOptions{}.codec && offered.quality == 0) {
+        offered.codec = MovieCodec::mjpeg;
+    }
+    dialog.setOptions(offered);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

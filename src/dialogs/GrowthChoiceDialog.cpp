@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <functional>
@@ -46,7 +47,10 @@ void GrowthChoiceDialog::addChoiceGroups(const DialogUnits& units, const ChoiceL
          {"movieNo", "NO", layout.movieNo, [this] { recordMovie = 0; }}},
         {"Seed",
          layout.seedGroup,
-         {"randomSeed", "Random Seed", layout.randomSeed, [this] { seed = randomSeedFromClock(); }},
+         {"randomSeed", "Random Seed", layout.randomSeed, [this] {
+             seed = randomSeedFromClock();
+             showSeed();
+         }},
          {"enterSeed", "Enter Seed", layout.enterSeed, [this] { enterSeed(); }}},
     };
     for (const Group& group : groups) {
@@ -64,6 +68,15 @@ void GrowthChoiceDialog::addChoiceGroups(const DialogUnits& units, const ChoiceL
             connect(button, &QRadioButton::clicked, this, choice->clicked);
         }
     }
+    seedShown_ = new QLabel(this);
+    seedShown_->setObjectName(QStringLiteral("seedShown"));
+    const QRect& s = layout.seedShown;
+    seedShown_->setGeometry(units.rect(s.x(), s.y(), s.width(), s.height()));
+}
+
+void GrowthChoiceDialog::showSeed()
+{
+    seedShown_->setText(QStringLiteral("Seed: %1").arg(seed));
 }
 
 void GrowthChoiceDialog::loadFromFile()
@@ -89,4 +102,5 @@ void GrowthChoiceDialog::enterSeed()
         return;
     }
     seed = DecimalText::toInt32(box.seedText);
+    showSeed();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class DialogUnits;
+class QLabel;
 
 class GrowthChoiceDialog : public QDialog {
     Q_OBJECT
@@ -25,6 +26,8 @@ protected:
         QRect ancestorGroup, loadFromFile, defaultAncestor;
         QRect movieGroup, movieYes, movieNo;
         QRect seedGroup, randomSeed, enterSeed;
+        // Below the seed group: the seed chosen, shown before OK.
+        QRect seedShown;
     };
 
     explicit GrowthChoiceDialog(QWidget* parent);
@@ -34,4 +37,7 @@ private:
     // Asks for the ancestor file only while no path is held.
     void loadFromFile();
     void enterSeed();
+    void showSeed();
+
+    QLabel* seedShown_ = nullptr;
 };

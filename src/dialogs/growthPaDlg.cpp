@@ -81,7 +81,8 @@ growthPaDlg::growthPaDlg(QWidget* parent) : GrowthChoiceDialog(parent)
                             {223, 122, 26, 10},
                             {190, 155, 115, 51},
                             {225, 167, 60, 10},
-                            {225, 186, 51, 10}});
+                            {225, 186, 51, 10},
+                            {195, 211, 110, 10}});
 
     auto* note = new QLabel(QStringLiteral("*PCD = Programmed Cell Death"), this);
     note->setGeometry(units.rect(195, 284, 115, 40));

@@ -102,7 +102,7 @@ private slots:
 
     void compressionChoiceReachesTheWriter();
     void cancelledCompressionOpensNoMovie();
-    void compressionDialogStartsFromClearedOptions();
+    void compressionDialogOffersMotionJpegInPlaceOfClearedOptions();
 };
 
 // --- growthPaDlg ---
@@ -139,7 +139,10 @@ void GrowthDialogsTest::phaseLabelsAndCaptions()
     QCOMPARE(random.windowTitle(), QStringLiteral("Embryo Grow Parameters (Random)"));
     QStringList labels;
     for (QLabel* label : random.findChildren<QLabel*>()) {
-        labels << label->text();
+        // The seed is shown once one is chosen.
+        if (label->objectName() != QLatin1String("seedShown")) {
+            labels << label->text();
+        }
     }
     QCOMPARE(labels, (QStringList{"Threshold Growth Cycles", "Interaction Growth Cycles", "Hydro PCD Cycles",
                                   "Hydro Interaction PCD Cycles", "Shrinkage PCD Cycles",
@@ -368,6 +371,7 @@ void GrowthDialogsTest::cancelledSeedBoxKeepsTheSeed()
     radio(dialog, "enterSeed")->click();
     QVERIFY(answerer.allAnswered());
     QCOMPARE(dialog.seed, 77);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("seedShown"))->text(), QStringLiteral("Seed: 77"));
     QCOMPARE(answerer.texts(), QStringList{" cancelled"});
     QVERIFY(dialog.isVisible());
 }
@@ -385,6 +389,9 @@ void GrowthDialogsTest::randomSeedComesFromTheClock()
         }
         seedRandom(static_cast<uint32_t>(before));
         QCOMPARE(dialog.seed, nextRandom());
+        // Shown before OK, so the user can note it.
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("seedShown"))->text(),
+                 QStringLiteral("Seed: %1").arg(dialog.seed));
         return;
     }
     QFAIL("the clock kept changing its second");
@@ -563,7 +570,7 @@ void GrowthDialogsTest::cancelledCompressionOpensNoMovie()
     QVERIFY(QDir(folder.path()).isEmpty());
 }
 
-void GrowthDialogsTest::compressionDialogStartsFromClearedOptions()
+void GrowthDialogsTest::compressionDialogOffersMotionJpegInPlaceOfClearedOptions()
 {
     QTemporaryDir folder;
     MovieWriter writer;
@@ -579,8 +586,9 @@ void GrowthDialogsTest::compressionDialogStartsFromClearedOptions()
         chooseCodec(MovieCodec::raw, 0)(shown);
     });
     QCOMPARE(writer.open(0), 0);
-    QCOMPARE(codec, QStringLiteral("Uncompressed frames"));
-    QVERIFY(!qualityEnabled); // uncompressed frames have no quality
+    // The options of the last movie are not offered again.
+    QCOMPARE(codec, QStringLiteral("Motion JPEG"));
+    QVERIFY(qualityEnabled);
     QCOMPARE(writer.compressionOptions.codec, MovieCodec::raw);
     writer.close();
 }
