@@ -1,6 +1,7 @@
 #include "CliRunHost.h"
 
 #include "GrowthMovie.h"
+#include "StopSignals.h"
 
 #include "model/TextError.h"
 #include "runs/FrameTrace.h"
@@ -30,6 +31,17 @@ void CliRunHost::captureFrame(embryos& embryo)
     // A trace with a gap would hide where two builds part: a failed write ends the run.
     if (!trace_)
         throw TextError("cannot write " + tracePath_);
+}
+
+void CliRunHost::finishRecording()
+{
+    if (movie_)
+        movie_->finishFile();
+}
+
+bool CliRunHost::stopRequested()
+{
+    return StopSignals::received() != 0;
 }
 
 void CliRunHost::progressCreate(const std::string& text)

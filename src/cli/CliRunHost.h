@@ -22,6 +22,10 @@ public:
     OperationProfile* profile() override { return profile_; }
 
     void captureFrame(embryos& embryo) override;
+    // The movie, when there is one, is finished before the embryo file is written.
+    void finishRecording() override;
+    // True once SIGINT or SIGTERM has arrived (see StopSignals).
+    bool stopRequested() override;
     void progressCreate(const std::string& text) override;
     void progressSetRange(int) override {}
     void progressSetText(const std::string& text) override;

@@ -3,6 +3,7 @@
 #include "CliRunHost.h"
 #include "GrowOptions.h"
 #include "GrowthMovie.h"
+#include "StopSignals.h"
 #include "Subcommands.h"
 #include "UsageError.h"
 
@@ -10,12 +11,14 @@
 #include "growth/RepulsionKernel.h"
 #include "model/random.h"
 #include "model/AncestorQuestion.h"
+#include "model/AtomicFile.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 #include "runs/GrowthPreparation.h"
 #include "runs/OperationProfile.h"
 #include "runs/growthRun.h"
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -60,11 +63,17 @@ int grow(const GrowOptions& options)
     if (options.referenceKernel)
         setRepulsionKernel(referenceRepulsion);
 
+    // Files that killed runs left under temporary names go before this run adds its own.
+    removeStaleTemporaries(folders.embryos);
+    if (options.movie && folders.movies != folders.embryos)
+        removeStaleTemporaries(folders.movies);
+
     CliRunHost host(options.quiet, options.tracePath);
     OperationProfile profile;
     if (options.profile)
         host.setProfile(&profile);
-    // Opened before the run; a movie left unfinished when the run fails is removed.
+    // Opened before the run. The run finishes it before it writes the embryo file and it takes
+    // its name after that file; a movie that is not committed is removed.
     std::unique_ptr<GrowthMovie> movie;
     if (options.movie)
         movie = std::make_unique<GrowthMovie>(options, folders.movies, seed);
@@ -77,11 +86,17 @@ int grow(const GrowOptions& options)
     const RunOutcome outcome = growthRun(settings, embryo, host);
     if (options.profile)
         std::cerr << profile.report();
+    if (outcome == RunOutcome::stopped) {
+        const int signal = StopSignals::received();
+        std::cerr << "kelmora-cli grow: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; no file written\n";
+        return StopSignals::exitStatus(signal);
+    }
     if (outcome != RunOutcome::written)
         return 1;
+    const std::string moviePath = movie ? movie->commit() : std::string();
     std::cout << grownEmbryoPath(settings, seed) << "\n";
     if (movie)
-        std::cout << movie->finish() << "\n";
+        std::cout << moviePath << "\n";
     return 0;
 }
 } // namespace
@@ -98,6 +113,7 @@ int growCommand(const std::vector<std::string>& args)
         std::cerr << "kelmora-cli grow: " << error.what() << "\n" << growUsage;
         return 2;
     }
+    StopSignals stopSignals;
     try {
         return grow(options);
     } catch (const TextError& error) {

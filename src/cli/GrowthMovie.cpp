@@ -70,13 +70,22 @@ void GrowthMovie::captureFrame(embryos& embryo)
     }
     if (!capture_.captureFrame(embryo, 1))
         throw TextError(capture_.lastError());
+    const std::string frameError = writer_.frameError();
+    if (!frameError.empty())
+        throw TextError("cannot write " + writer_.fileName + ": " + frameError);
 }
 
-std::string GrowthMovie::finish()
+void GrowthMovie::finishFile()
 {
     if (pipeline_ && !pipeline_->finish())
         throw TextError(pipeline_->lastError());
+    if (writer_.finish() != 0)
+        throw TextError("cannot write " + writer_.fileName + ": " + writer_.lastError);
+}
+
+std::string GrowthMovie::commit()
+{
     if (writer_.close() != 0)
-        throw TextError(writer_.lastError);
+        throw TextError("cannot write " + writer_.fileName + ": " + writer_.lastError);
     return writer_.fileName;
 }

@@ -22,12 +22,16 @@ public:
     // Before the run: the ancestor's shape in the scene.
     void showShape(embryos& embryo);
     // After every growth step: one frame, rendered on the movie threads (or here, with
-    // --movie-threads 0). Raises TextError once a frame could not be rendered, so that the movie
-    // never misses a step.
+    // --movie-threads 0). Raises TextError, naming the movie when a frame could not be
+    // written, once a frame failed, so that the run stops at the first frame the movie misses.
     void captureFrame(embryos& embryo);
-    // Waits for the last frames, closes the movie and returns its path; raises TextError when it
-    // could not be completed. A movie that is not finished is removed.
-    std::string finish();
+    // After the last step: waits for the last frames and writes the rest of the movie under its
+    // temporary name; raises
+    // TextError naming the movie when that fails (the temporary file is gone then).
+    void finishFile();
+    // Gives the finished movie its name and returns its path; raises TextError when it cannot.
+    // A movie that is never committed is removed, and an older movie of that name stays.
+    std::string commit();
 
 private:
     class Chooser;

@@ -3,26 +3,81 @@
 #include "model/TextError.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
-std::string temporaryNameFor(const std::string& path)
+namespace {
+// This host's name, reduced to characters safe in a file name.
+const std::string& hostTag()
 {
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+    static const std::string tag = [] {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0)
+            return std::string("localhost");
+        std::string safe;
+        for (const char* c = name; *c; ++c)
+            safe += (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') ? *c : '_';
+        return safe.empty() ? std::string("localhost") : safe;
+    }();
+    return tag;
 }
 
-namespace {
+// The process id in a name made by temporaryNameFor on this host, or 0.
+pid_t temporaryOwner(const std::string& name)
+{
+    const std::size_t tmp = name.rfind(".tmp.");
+    if (tmp == std::string::npos)
+        return 0;
+    const char* p = name.c_str() + tmp + 5;
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '.' || pid <= 0)
+        return 0;
+    const char* counter = end + 1;
+    std::strtoul(counter, &end, 10);
+    if (end == counter || *end != '.' || std::string(end + 1) != hostTag())
+        return 0;
+    return static_cast<pid_t>(pid);
+}
 
 [[noreturn]] void failWrite(const std::string& path, int error)
 {
     throw TextError("cannot write " + path + ": " + std::strerror(error));
 }
 } // namespace
+
+std::string temporaryNameFor(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++) + "." + hostTag();
+}
+
+int removeStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = temporaryOwner(name);
+        if (owner == 0 || owner == getpid())
+            continue;
+        // ESRCH: no such process. EPERM means it lives under another user: its files stay.
+        if (::kill(owner, 0) != 0 && errno == ESRCH && ::unlink((folder + "/" + name).c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 void writeFileAtomically(const std::string& path, const char* data, std::size_t size)
 {

@@ -150,7 +150,16 @@ void MoviePipeline::write()
         }
         lock.unlock();
         writer_.writePreparedFrame(s.frame);
+        const std::string writeError = writer_.frameError();
         lock.lock();
+        // A frame the file did not take (a full disk) ends the movie there, as a failed rendering does.
+        if (!writeError.empty()) {
+            failed_ = true;
+            error_ = "cannot write " + writer_.fileName + ": " + writeError;
+            written_.notify_all();
+            queued_.notify_all();
+            return;
+        }
         s.state = Slot::State::free;
         ++nextToWrite_;
         written_.notify_all();

@@ -17,8 +17,9 @@ MovieWriter::~MovieWriter()
 
 void MovieWriter::discard()
 {
-    if (encoder_) {
+    if (encoder_ || finished_) {
         encoder_.reset();
+        finished_ = false;
         std::remove(temporaryName_.c_str());
     }
 }
@@ -52,7 +53,7 @@ int MovieWriter::fail(int status, const std::string& text)
 
 int MovieWriter::open(int reuseOptions)
 {
-    if (encoder_)
+    if (encoder_ || finished_)
         close();
     lastError = "Ok";
     writeFailure_ = 0;
@@ -128,7 +129,7 @@ void MovieWriter::writePreparedFrame(AviFrame& prepared)
     ++frameIndex;
 }
 
-int MovieWriter::close()
+int MovieWriter::finish()
 {
     if (!encoder_)
         return 0;
@@ -141,6 +142,16 @@ int MovieWriter::close()
         lastError = writeErrorText(result);
         return result;
     }
+    finished_ = true;
+    return 0;
+}
+
+int MovieWriter::close()
+{
+    const int result = finish();
+    if (result != 0 || !finished_)
+        return result;
+    finished_ = false;
     if (std::rename(temporaryName_.c_str(), fileName.c_str()) != 0) {
         const int error = errno;
         std::remove(temporaryName_.c_str());
@@ -148,4 +159,9 @@ int MovieWriter::close()
         return error;
     }
     return 0;
+}
+
+std::string MovieWriter::frameError() const
+{
+    return writeFailure_ < 0 ? AviEncoder::errorText(writeFailure_) : std::string();
 }

@@ -56,11 +56,20 @@ public:
     int prepareFrame(const std::vector<unsigned char>& frame, AviFrame& prepared) const;
     static std::string writeErrorText(int code);
     void writePreparedFrame(AviFrame& prepared);
-    // Finishes the movie and gives it its name. Returns 0 when a movie was written; a movie whose
-    // frames or index could not be written is removed, with the reason in lastError. Closing a
-    // writer that is not open does nothing and returns 0. compressionOptions stay for the next open.
+    // Writes the movie's last frames and its index under the temporary name, so that the only
+    // step left to close() is naming it. Returns 0, or a nonzero status with the reason in
+    // lastError and the temporary file removed.
+    int finish();
+    // Finishes the movie (unless finish() did) and gives it its name. Returns 0 when a movie was
+    // written; a movie whose frames or index could not be written is removed, with the reason in
+    // lastError. Closing a writer that is neither open nor finished does nothing and returns 0.
+    // compressionOptions stay for the next open.
     int close();
-    // Ends an open movie without giving it its name: the file it would replace stays as it was.
+    // The reason the first frame that could not be written failed (e.g. "No space left on
+    // device"); empty while every frame was written.
+    std::string frameError() const;
+    // Ends an open or finished movie without giving it its name: the file it would replace stays
+    // as it was.
     void discard();
     bool isOpen() const { return encoder_ != nullptr; }
 
@@ -82,6 +91,8 @@ private:
 
     std::unique_ptr<AviEncoder> encoder_;
     std::string temporaryName_;
+    // finish() has written the whole movie under temporaryName_; close() names it.
+    bool finished_ = false;
     int writeFailure_ = 0;
     CompressionChooser* chooser_ = nullptr;
 };

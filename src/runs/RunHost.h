@@ -24,6 +24,11 @@ public:
     // A text error that stopped the run.
     virtual void showError(const std::string& text) = 0;
 
+    // After the last step, before the embryo file is written: a host that records the run
+    // finishes the recording here, and a TextError it raises fails the run with no embryo file,
+    // so that a written embryo file always comes with its complete recording.
+    virtual void finishRecording() {}
+
     // Polled at step boundaries: true ends the run with no file written.
     virtual bool stopRequested() { return false; }
     // Where the run adds up the time of its operations; null: nothing is timed.

@@ -205,6 +205,7 @@ RunOutcome growthRun(GrowthSettings& settings, std::unique_ptr<embryos>& embryo,
     try {
         GrowthRunSteps(settings, *embryo, host).run();
         OperationProfile::Scope timed(host.profile(), OperationKind::fileWriting);
+        host.finishRecording();
         embryo->write(path);
     } catch (const TextError& error) {
         host.showError(error.what());
