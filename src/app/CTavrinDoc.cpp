@@ -18,6 +18,7 @@
 #include "platform/ExaminerViewer.h"
 #include "platform/FrameStatusBar.h"
 #include "render/FrameRecorder.h"
+#include "render/MoviePipeline.h"
 #include "render/scene/CapturedShape.h"
 #include "render/scene/EmbryoFileScene.h"
 #include "runs/AncestorSearch.h"
@@ -337,10 +338,21 @@ RunOutcome CTavrinDoc::runGrowth()
 {
     recordingFailed_ = false;
     if (growth.recordMovie == 1 && movieWriter.isOpen()) {
-        recorder_ = std::make_unique<FrameRecorder>(movieWriter);
+        // The view's scene is drawn here, where it lives; the movie threads finish each picture
+        // and compress it while the growth goes on.
+        const int renderers = MoviePipeline::configuredRenderers();
+        if (renderers == 0) {
+            recorder_ = std::make_unique<FrameRecorder>(movieWriter);
+        } else {
+            pipeline_ = std::make_unique<MoviePipeline>(movieWriter, nullptr, renderers);
+        }
     }
     DocumentRunHost host(*this);
     const RunOutcome outcome = growthRun(growth, embryo, host);
+    if (pipeline_ && outcome != RunOutcome::stopped && !pipeline_->finish() && !recordingFailed_) {
+        AppMessageBox::show(QString::fromStdString(pipeline_->lastError()));
+    }
+    pipeline_.reset();
     recorder_.reset();
     return outcome;
 }
@@ -350,17 +362,20 @@ void CTavrinDoc::captureFrame(embryos& grown)
     showColouredShape(*root_, grown);
     // The views redraw and the window stays responsive between steps.
     QCoreApplication::processEvents();
-    if (growth.recordMovie != 1 || !recorder_ || recordingFailed_) {
+    if (growth.recordMovie != 1 || (!recorder_ && !pipeline_) || recordingFailed_) {
         return;
     }
     CTavrinView* view = recordingView();
     if (!view || !view->viewer()) {
         return;
     }
-    if (!recorder_->recordFrame(view->viewer()->renderGraph())) {
+    SoNode* shown = view->viewer()->renderGraph();
+    const bool recorded = pipeline_ ? pipeline_->submitDrawn(shown) : recorder_->recordFrame(shown);
+    if (!recorded) {
         // Said once: a movie that silently misses steps would misrepresent the growth.
         recordingFailed_ = true;
-        AppMessageBox::show(QString::fromStdString(recorder_->lastError()));
+        AppMessageBox::show(
+            QString::fromStdString(pipeline_ ? pipeline_->lastError() : recorder_->lastError()));
     }
 }
 

@@ -13,6 +13,7 @@
 
 class CTavrinView;
 class FrameRecorder;
+class MoviePipeline;
 class FrameStatusBar;
 class SoSeparator;
 class embryos;
@@ -88,6 +89,8 @@ private:
     SoSeparator* root_ = nullptr;
     bool growing_ = false;
     bool stopRequested_ = false;
+    // Records the movie frames: on the movie threads, or here when they are set to none.
     std::unique_ptr<FrameRecorder> recorder_;
+    std::unique_ptr<MoviePipeline> pipeline_;
     bool recordingFailed_ = false;
 };

@@ -31,8 +31,8 @@ const char* const growUsage =
     "  --codec C         the movie's compression: raw, mjpeg (default), mpeg4, ffv1 or h264\n"
     "  --quality Q       1 (smallest file) to 100 (best picture); 0 the codec's default\n"
     "  --frame-size WxH  frame size in pixels, rounded down to multiples of 4 (default 640x480)\n"
-    "  --movie-threads N threads rendering movie frames beside the growth (default: automatic);\n"
-    "                    0 renders each frame on the growth's own thread\n";
+    "  --movie-threads N threads rendering movie frames beside the growth (default: automatic;\n"
+    "                    also KELMORA_MOVIE_THREADS); 0 renders each frame on the growth's thread\n";
 
 namespace {
 std::array<int, 6> parseCycles(const std::string& text)

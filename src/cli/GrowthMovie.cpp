@@ -49,9 +49,10 @@ GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, 
     writer_.setCompressionChooser(chooser_.get());
     if (writer_.open(0) != 0)
         throw TextError(writer_.lastError);
-    if (options.movieThreads != 0)
+    const int renderers = options.movieThreads >= 0 ? options.movieThreads : MoviePipeline::configuredRenderers();
+    if (renderers != 0)
         pipeline_ = std::make_unique<MoviePipeline>(
-            writer_, [] { return std::make_unique<GrowthFrameScene>(); }, options.movieThreads);
+            writer_, [] { return std::make_unique<GrowthFrameScene>(); }, renderers);
 }
 
 GrowthMovie::~GrowthMovie() = default;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <pthread.h>
 
 namespace {
@@ -22,6 +23,9 @@ struct MoviePipeline::Slot {
     enum class State { free, queued, rendering, rendered, failed };
     State state = State::free;
     FrameSnapshot snapshot;
+    // A frame drawn by the caller, read back by a rendering thread.
+    std::unique_ptr<OffscreenRenderer> drawn;
+    bool isDrawn = false;
     AviFrame frame;
     std::string error;
 };
@@ -49,27 +53,82 @@ int MoviePipeline::defaultRenderers()
     return std::clamp(cores / 4, 1, 4);
 }
 
+int MoviePipeline::configuredRenderers()
+{
+    const char* text = std::getenv("KELMORA_MOVIE_THREADS");
+    if (!text || !*text)
+        return -1;
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    if (*end != '\0' || count < 0)
+        return -1;
+    return static_cast<int>(std::min(count, 64L));
+}
+
 MoviePipeline::Slot& MoviePipeline::slot(long frame) const
 {
     return *slots_[static_cast<std::size_t>(frame % static_cast<long>(slots_.size()))];
 }
 
-bool MoviePipeline::submit(const embryos& embryo)
+MoviePipeline::Slot* MoviePipeline::nextFreeSlot(std::unique_lock<std::mutex>& lock)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
     const long held = static_cast<long>(slots_.size());
     written_.wait(lock, [&] { return failed_ || submitted_ - nextToWrite_ < held; });
-    if (failed_)
-        return false;
-    Slot& s = slot(submitted_);
-    // A free slot belongs to the submitting thread alone.
-    lock.unlock();
-    s.snapshot.take(embryo);
-    lock.lock();
+    return failed_ ? nullptr : &slot(submitted_);
+}
+
+void MoviePipeline::queue(Slot& s, std::unique_lock<std::mutex>& lock)
+{
+    (void)lock;
     s.state = Slot::State::queued;
     ++submitted_;
     peakHeld_ = std::max(peakHeld_, static_cast<int>(submitted_ - nextToWrite_));
     queued_.notify_one();
+}
+
+bool MoviePipeline::submit(const embryos& embryo)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot* s = nextFreeSlot(lock);
+    if (!s)
+        return false;
+    // A free slot belongs to the submitting thread alone.
+    lock.unlock();
+    s->snapshot.take(embryo);
+    s->isDrawn = false;
+    lock.lock();
+    queue(*s, lock);
+    return true;
+}
+
+bool MoviePipeline::submitDrawn(SoNode* scene)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot* s = nextFreeSlot(lock);
+    if (!s)
+        return false;
+    lock.unlock();
+    if (!s->drawn) {
+        s->drawn = std::make_unique<OffscreenRenderer>();
+        // The frame format's sizes are taken as 16-bit values, as the viewport takes them.
+        s->drawn->setViewportSize(static_cast<int16_t>(writer_.frameFormat.width),
+                                  static_cast<int16_t>(writer_.frameFormat.height));
+        s->drawn->setBackgroundColor(0.0f, 0.0f, 0.0f);
+    }
+    s->isDrawn = true;
+    const bool drawn = s->drawn->draw(scene);
+    lock.lock();
+    if (!drawn) {
+        // The writer stops at this frame; the frames before it still go into the movie.
+        s->error = s->drawn->lastError();
+        s->state = Slot::State::failed;
+        if (drawError_.empty())
+            drawError_ = s->error;
+        ++submitted_;
+        rendered_.notify_all();
+        return false;
+    }
+    queue(*s, lock);
     return true;
 }
 
@@ -77,7 +136,7 @@ void MoviePipeline::render(const SceneFactory& makeScene)
 {
     pthread_setname_np(pthread_self(), "movie-render");
     std::unique_ptr<FrameScene> scene;
-    {
+    if (makeScene) {
         std::lock_guard<std::recursive_mutex> coin(coinLock());
         scene = makeScene();
     }
@@ -97,19 +156,29 @@ void MoviePipeline::render(const SceneFactory& makeScene)
             if (stopping_ || failed_)
                 break;
             Slot& s = slot(nextToRender_++);
+            if (s.state != Slot::State::queued)
+                continue; // a frame that could not be drawn: the writer stops there
             s.state = Slot::State::rendering;
             lock.unlock();
 
             std::string error;
-            SoNode* graph = nullptr;
-            {
-                std::lock_guard<std::recursive_mutex> coin(coinLock());
-                graph = scene->show(s.snapshot, viewport);
-            }
-            if (!renderer.render(graph)) {
-                error = renderer.lastError();
+            OffscreenRenderer* finished = &renderer;
+            bool rendered = false;
+            if (s.isDrawn) {
+                finished = s.drawn.get();
+                rendered = finished->readBack();
             } else {
-                movieFrameFromRendering(renderer.getBuffer(), frame);
+                SoNode* graph = nullptr;
+                {
+                    std::lock_guard<std::recursive_mutex> coin(coinLock());
+                    graph = scene->show(s.snapshot, viewport);
+                }
+                rendered = renderer.render(graph);
+            }
+            if (!rendered) {
+                error = finished->lastError();
+            } else {
+                movieFrameFromRendering(finished->getBuffer(), frame);
                 const int result = writer_.prepareFrame(frame, s.frame);
                 if (result < 0)
                     error = MovieWriter::writeErrorText(result);
@@ -199,7 +268,7 @@ void MoviePipeline::stop()
 std::string MoviePipeline::lastError() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return error_;
+    return error_.empty() ? drawError_ : error_;
 }
 
 int MoviePipeline::peakFramesHeld() const

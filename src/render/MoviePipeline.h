@@ -20,7 +20,8 @@ class embryos;
 
 class MoviePipeline {
 public:
-    // Makes a rendering thread's scene; called on that thread with coinLock() held.
+    // Makes a rendering thread's scene; called on that thread with coinLock() held. Null when
+    // frames are drawn by the caller (submitDrawn).
     using SceneFactory = std::function<std::unique_ptr<FrameScene>()>;
 
     // Frames go to writer, which must be open and is used by the writer thread alone until
@@ -31,9 +32,15 @@ public:
     MoviePipeline(const MoviePipeline&) = delete;
     MoviePipeline& operator=(const MoviePipeline&) = delete;
 
-    // Takes a snapshot of the embryo's display arrays as the next frame. False, taking nothing,
-    // once an earlier frame has failed; lastError() then says why.
+    // Takes a snapshot of the embryo's display arrays as the next frame, to be shown in the
+    // rendering threads' own scenes. False, taking nothing, once an earlier frame has failed;
+    // lastError() then says why.
     bool submit(const embryos& embryo);
+    // The next frame is the scene as it is now, drawn on the calling thread (which owns the
+    // scene and must not hold coinLock()) into one of the pipeline's own renderers; the
+    // rendering threads finish, read back and convert it. For a pipeline made without a scene
+    // factory. False as submit() is, or when this frame cannot be drawn.
+    bool submitDrawn(SoNode* scene);
     // Waits until every frame taken has been written, then stops the threads. False when a frame
     // failed: the frames before it are in the movie, none after it.
     bool finish();
@@ -46,6 +53,9 @@ public:
     // Rendering threads when none are asked for: the work per frame spread over enough threads
     // to keep the writer busy, leaving the cores to the growth.
     static int defaultRenderers();
+    // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,
+    // -1 (unset or not a number) leaves the choice to defaultRenderers().
+    static int configuredRenderers();
 
 private:
     struct Slot;
@@ -54,6 +64,9 @@ private:
     void write();
     void stop();
     Slot& slot(long frame) const;
+    // Waits for the next slot to be free; null once a frame has failed.
+    Slot* nextFreeSlot(std::unique_lock<std::mutex>& lock);
+    void queue(Slot& s, std::unique_lock<std::mutex>& lock);
 
     MovieWriter& writer_;
     std::vector<std::unique_ptr<Slot>> slots_;
@@ -68,6 +81,8 @@ private:
     bool stopping_ = false;
     bool failed_ = false;
     std::string error_;
+    // The first frame the caller could not draw, known before the writer reaches it.
+    std::string drawError_;
     std::vector<std::thread> renderThreads_;
     std::thread writeThread_;
 };

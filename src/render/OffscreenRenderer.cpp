@@ -194,6 +194,11 @@ void OffscreenRenderer::setBackgroundColor(float red, float green, float blue)
 
 bool OffscreenRenderer::render(SoNode* scene)
 {
+    return draw(scene) && readBack();
+}
+
+bool OffscreenRenderer::draw(SoNode* scene)
+{
     buffer_.clear();
     if (!scene) {
         lastError_ = "Offscreen rendering failed: there is no scene to render.";
@@ -238,14 +243,25 @@ bool OffscreenRenderer::render(SoNode* scene)
     glClearColor(background_[0], background_[1], background_[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     {
-        // The traversal is the scene library's part; the GL rasterises the picture when it is
-        // read back below, outside the lock, so renderers on other threads draw meanwhile.
+        // The traversal is the scene library's part; the GL rasterises the picture in
+        // readBack(), outside the lock, so renderers on other threads draw meanwhile.
         std::lock_guard<std::recursive_mutex> coin(coinLock());
         SoGLRenderAction action(SbViewportRegion(static_cast<short>(width_), static_cast<short>(height_)));
         action.setCacheContext(context_->cacheContext());
         action.apply(scene);
     }
+    // Releasing the context flushes what was drawn; the picture is finished in readBack().
+    context_->release();
+    return true;
+}
 
+bool OffscreenRenderer::readBack()
+{
+    buffer_.clear();
+    if (!context_ || !context_->makeCurrent()) {
+        lastError_ = eglFailure("the EGL context cannot be made current");
+        return false;
+    }
     buffer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
     // Only the read-back decides: GL errors raised inside the traversal are not ours to judge.
     while (glGetError() != GL_NO_ERROR) {

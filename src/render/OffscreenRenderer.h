@@ -27,6 +27,12 @@ public:
     // Draws scene (which must bring its own camera and lights) into the buffer. False when it
     // could not be drawn; lastError() then says why and the buffer is empty.
     bool render(SoNode* scene);
+    // render() in two halves, so that a picture can be finished on another thread: draw()
+    // traverses the scene into the GL on the thread that owns the scene; readBack() has the GL
+    // rasterise the picture and reads it into the buffer, on any one thread at a time. Each
+    // returns false with lastError() set when it fails.
+    bool draw(SoNode* scene);
+    bool readBack();
     // The last rendering: rows from the bottom row of the picture up, 3 bytes a pixel in the
     // order red, green, blue, no gaps between rows.
     const std::vector<unsigned char>& getBuffer() const { return buffer_; }

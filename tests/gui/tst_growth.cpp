@@ -130,6 +130,7 @@ private slots:
     void largeAncestorIsConfirmed();
     void largeAncestorCanBeDeclined();
     void growsLiveAndRecordsAsTheCommandLineDoes();
+    void movieThreadsRecordTheMovieOfTheGrowthThread();
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
     void stopGrowthEndsTheRunWithoutFile();
@@ -490,6 +491,31 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     QVERIFY2(renders > steps / 2, qPrintable(QStringLiteral("%1 renders for %2 steps").arg(renders).arg(steps)));
     // The grown shape stays on display, coloured by its cells.
     QCOMPARE(document->root()->getNumChildren(), 8);
+}
+
+void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread()
+{
+    // The same growth recorded on the growth's own thread (KELMORA_MOVIE_THREADS=0, the
+    // straightforward recording) and on movie threads: the same frames, so the same file.
+    QByteArray movies[2];
+    const char* threads[2] = {"0", "3"};
+    for (int i = 0; i < 2; ++i) {
+        qputenv("KELMORA_MOVIE_THREADS", threads[i]);
+        QFile::remove(movieFile(42));
+        GrowthChoice choice;
+        choice.movie = true;
+        QVERIFY(readyDocument(choice));
+        ModalAnswerer answerer;
+        answerCompression(answerer, QStringLiteral("Motion JPEG"));
+        runGrowOne();
+        QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
+        movies[i] = contents(movieFile(42));
+        frame()->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qunsetenv("KELMORA_MOVIE_THREADS");
+    QVERIFY(aviFrameCount(movieFile(42)) > 40);
+    QVERIFY(movies[0] == movies[1]);
 }
 
 void GrowthTest::secondInitializationReplacesTheFirst()

@@ -9,6 +9,7 @@
 #include "render/scene/FrameSnapshot.h"
 #include "render/scene/GrowthFrameScene.h"
 
+#include <Inventor/SbViewportRegion.h>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -71,15 +72,29 @@ TEST(MoviePipeline, FramesFromManyThreadsDecodeToTheSerialRecordingInOrder)
     }
     ASSERT_EQ(0, serialWriter.close()) << serialWriter.lastError;
 
-    for (int renderers : {1, 3, 5}) {
+    // Snapshots shown in the rendering threads' own scenes, and scenes drawn by the capturing
+    // thread (as the desktop's view is) and finished on the rendering threads.
+    for (const auto& [renderers, drawnHere] : {std::pair{1, false}, {3, false}, {5, false}, {3, true}}) {
         MovieWriter writer;
         openMovie(writer, dir.filePath("pipelined.avi").toStdString());
-        MoviePipeline pipeline(writer, [] { return std::make_unique<GrowthFrameScene>(); }, renderers);
+        // Made before the rendering threads start: they may change scenes of their own meanwhile.
+        GrowthFrameScene here;
+        MoviePipeline::SceneFactory factory;
+        if (!drawnHere)
+            factory = [] { return std::make_unique<GrowthFrameScene>(); };
+        MoviePipeline pipeline(writer, factory, renderers);
         EXPECT_EQ(renderers, pipeline.renderers());
+        const SbViewportRegion viewport(96, 72);
+        FrameSnapshot snapshot;
         auto e = loadIcosahedron();
         for (int n = 0; n < frames; ++n) {
             step(*e, n);
-            ASSERT_TRUE(pipeline.submit(*e)) << pipeline.lastError();
+            if (drawnHere) {
+                snapshot.take(*e);
+                ASSERT_TRUE(pipeline.submitDrawn(here.show(snapshot, viewport))) << pipeline.lastError();
+            } else {
+                ASSERT_TRUE(pipeline.submit(*e)) << pipeline.lastError();
+            }
         }
         ASSERT_TRUE(pipeline.finish()) << pipeline.lastError();
         EXPECT_EQ(frames, writer.frameIndex);
