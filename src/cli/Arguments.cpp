@@ -28,6 +28,14 @@ std::string Arguments::value(const std::string& option)
     return args_[index_++];
 }
 
+std::string Arguments::pathValue(const std::string& option)
+{
+    std::string path = value(option);
+    if (path.empty())
+        throw UsageError(option + " wants a path, not \"\"");
+    return path;
+}
+
 long parseInteger(const std::string& text, const std::string& option, long low, long high)
 {
     char* end = nullptr;

@@ -14,6 +14,9 @@ public:
     std::string next();
     // The value of the option just taken by next().
     std::string value(const std::string& option);
+    // The value of an option that names a file or folder: an empty one is a usage error, for
+    // it would quietly mean "here" or "nothing" instead.
+    std::string pathValue(const std::string& option);
     // True when the option just taken carried "=value", which a flag must not.
     bool hasInlineValue() const { return inlineValue_.has_value; }
 

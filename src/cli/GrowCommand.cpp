@@ -60,6 +60,11 @@ int grow(const GrowOptions& options)
     settings.shrinkageInteractionPcdCycles = options.cycles[5];
 
     ForceThreads::setCount(options.threads);
+    if (options.threads == 0) {
+        const std::string warning = ForceThreads::environmentWarning();
+        if (!warning.empty())
+            std::cerr << "kelmora-cli grow: warning: " << warning << "\n";
+    }
     if (options.referenceKernel)
         setRepulsionKernel(referenceRepulsion);
 
@@ -75,8 +80,12 @@ int grow(const GrowOptions& options)
     // Opened before the run. The run finishes it before it writes the embryo file and it takes
     // its name after that file; a movie that is not committed is removed.
     std::unique_ptr<GrowthMovie> movie;
-    if (options.movie)
+    if (options.movie) {
         movie = std::make_unique<GrowthMovie>(options, folders.movies, seed);
+        const std::string warning = movie->spaceWarning();
+        if (!warning.empty())
+            std::cerr << "kelmora-cli grow: warning: " << warning << "\n";
+    }
     host.setMovie(movie.get());
     std::unique_ptr<embryos> embryo = prepareAncestor(settings, seed);
     if (movie)

@@ -78,11 +78,11 @@ bool parseGrowOptions(const std::vector<std::string>& args, GrowOptions& options
         } else if (arg == "--cycles") {
             options.cycles = parseCycles(in.value(arg));
         } else if (arg == "--ancestor") {
-            options.ancestor = in.value(arg);
+            options.ancestor = in.pathValue(arg);
         } else if (arg == "--out") {
-            options.outDir = in.value(arg);
+            options.outDir = in.pathValue(arg);
         } else if (arg == "--trace") {
-            options.tracePath = in.value(arg);
+            options.tracePath = in.pathValue(arg);
         } else if (arg == "--threads") {
             options.threads = static_cast<int>(parseInteger(in.value(arg), arg, 1, 1024));
         } else if (arg == "--reference-kernel") {

@@ -4,6 +4,8 @@
 
 #include "model/TextError.h"
 #include "render/scene/GrowthFrameScene.h"
+
+#include <sys/statvfs.h>
 #include "runs/OutputNames.h"
 
 namespace {
@@ -38,7 +40,8 @@ CompressionOptions compressionFor(const GrowOptions& options)
 } // namespace
 
 GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, int seed)
-    : chooser_(std::make_unique<Chooser>(compressionFor(options))), capture_(writer_)
+    : chooser_(std::make_unique<Chooser>(compressionFor(options))), folder_(folder), raw_(options.codec == "raw"),
+      capture_(writer_)
 {
     const bool sized = options.frameWidth > 0 && options.frameHeight > 0;
     writer_.setFrameFormat(sized ? options.frameWidth : defaultFrameWidth,
@@ -56,6 +59,23 @@ GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, 
 }
 
 GrowthMovie::~GrowthMovie() = default;
+
+std::string GrowthMovie::spaceWarning() const
+{
+    // A growth makes thousands of frames; below this many, a raw movie surely fills the disk.
+    constexpr unsigned long long framesThatMustFit = 500;
+    struct statvfs disk {};
+    if (!raw_ || ::statvfs(folder_.c_str(), &disk) != 0)
+        return std::string();
+    const unsigned long long frameBytes = writer_.frameFormat.sizeImage;
+    const unsigned long long freeBytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+    if (freeBytes >= framesThatMustFit * frameBytes)
+        return std::string();
+    const auto megabytes = [](unsigned long long bytes) { return std::to_string((bytes + 500000) / 1000000) + " MB"; };
+    return "uncompressed " + std::to_string(writer_.frameFormat.width) + "x" + std::to_string(writer_.frameFormat.height) +
+           " frames take about " + megabytes(frameBytes * 1000) + " per thousand frames, and " + folder_ + " has " +
+           megabytes(freeBytes) + " free";
+}
 
 void GrowthMovie::showShape(embryos& embryo)
 {

@@ -19,6 +19,10 @@ public:
     GrowthMovie(const GrowOptions& options, const std::string& folder, int seed);
     ~GrowthMovie();
 
+    // For uncompressed frames, when the movie's folder has room for fewer than a few hundred of
+    // them: a warning with the size per thousand frames and the free space; otherwise "".
+    std::string spaceWarning() const;
+
     // Before the run: the ancestor's shape in the scene.
     void showShape(embryos& embryo);
     // After every growth step: one frame, rendered on the movie threads (or here, with
@@ -36,6 +40,8 @@ public:
 private:
     class Chooser;
     std::unique_ptr<Chooser> chooser_;
+    std::string folder_;
+    bool raw_ = false;
     MovieWriter writer_;
     HeadlessFrameCapture capture_;
     std::unique_ptr<MoviePipeline> pipeline_;

@@ -57,9 +57,9 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         if (arg == "--size")
             options.size = static_cast<int>(parseInteger(in.value(arg), arg, minimumImageSize, maximumImageSize));
         else if (arg == "-o" || arg == "--output")
-            options.imagePath = in.value(arg);
+            options.imagePath = in.pathValue(arg);
         else if (arg == "--texture")
-            options.texturePath = in.value(arg);
+            options.texturePath = in.pathValue(arg);
         else if (arg == "--texture-method")
             options.method = parseTextureMethod(in.value(arg), arg);
         else if (!arg.empty() && arg[0] == '-')

@@ -58,7 +58,7 @@ bool parseSceneOptions(const std::vector<std::string>& args, SceneOptions& optio
             options.seed = parseSeed(in.value(arg), arg);
             options.seeded = true;
         } else if (arg == "--foreground") {
-            options.foreground = in.value(arg);
+            options.foreground = in.pathValue(arg);
         } else if (arg == "--size") {
             options.size = static_cast<int>(parseInteger(in.value(arg), arg, minimumImageSize, maximumImageSize));
         } else if (arg == "--texture-method") {
@@ -68,7 +68,7 @@ bool parseSceneOptions(const std::vector<std::string>& args, SceneOptions& optio
                 throw UsageError(arg + " takes no value");
             options.quiet = true;
         } else if (arg == "-o" || arg == "--output") {
-            options.imagePath = in.value(arg);
+            options.imagePath = in.pathValue(arg);
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else {

@@ -49,7 +49,7 @@ bool parseTextureOptions(const std::vector<std::string>& args, TextureOptions& o
         } else if (arg == "--size") {
             parseTextureSize(in.value(arg), arg, options.width, options.height);
         } else if (arg == "-o" || arg == "--output") {
-            options.imagePath = in.value(arg);
+            options.imagePath = in.pathValue(arg);
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else {

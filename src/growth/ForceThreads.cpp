@@ -2,6 +2,8 @@
 // cost more than a whole step of a small embryo.
 #include "growth/ForceThreads.h"
 
+#include "model/TerminalText.h"
+
 #include <sched.h>
 
 #include <condition_variable>
@@ -22,6 +24,9 @@ int coresAvailable()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+constexpr long maxThreads = 1024;
+
+// KELMORA_THREADS when it holds a thread count from 1 to maxThreads, otherwise 0.
 int environmentCount()
 {
     const char* text = std::getenv("KELMORA_THREADS");
@@ -29,7 +34,7 @@ int environmentCount()
         return 0;
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
-    return (end != text && *end == '\0' && n > 0 && n <= 1024) ? static_cast<int>(n) : 0;
+    return (end != text && *end == '\0' && n > 0 && n <= maxThreads) ? static_cast<int>(n) : 0;
 }
 
 class Pool {
@@ -112,6 +117,17 @@ int ForceThreads::count()
         return fromEnvironment;
     static const int cores = coresAvailable();
     return cores;
+}
+
+std::string ForceThreads::environmentWarning()
+{
+    const char* text = std::getenv("KELMORA_THREADS");
+    if (!text || environmentCount() > 0)
+        return std::string();
+    const int cores = coresAvailable();
+    return "KELMORA_THREADS=" + quotedExcerpt(text) + " is not a thread count from 1 to " +
+           std::to_string(maxThreads) + "; using " + std::to_string(cores) + (cores == 1 ? " thread" : " threads") +
+           " (every core)";
 }
 
 void ForceThreads::setCount(int threads)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class ForceThreads {
 public:
@@ -11,6 +12,9 @@ public:
     static int count();
     // 0 returns to the default.
     static void setCount(int threads);
+    // When KELMORA_THREADS is set to something that is not a thread count from 1 to 1024, a
+    // one-line warning naming the value and the count used instead; otherwise "".
+    static std::string environmentWarning();
 
     // Runs task(worker) for worker 0 .. workers-1 at the same time, worker 0 on the calling
     // thread, and returns when all have finished.

@@ -1,6 +1,7 @@
 // kelmora-cli grow as a user runs it when things go wrong: a stop by signal, a run killed
 // outright, a disk that fills up under the movie. Exit status 1 or a stop must leave no new file
 // and keep the older ones.
+#include "CliProcess.h"
 #include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 std::string readFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return CliProcess::read(path);
 }
 
 void writeFile(const fs::path& path, const std::string& text)
@@ -49,62 +48,6 @@ std::string temporaryIn(const fs::path& folder)
             return name;
     return std::string();
 }
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// kelmora-cli started by fork and exec (not by a shell, which would have it ignore SIGINT),
-// with stdout and stderr kept in files of logs.
-class Grow {
-public:
-    Grow(const std::vector<std::string>& args, const fs::path& logs) : out_(logs / "out.txt"), err_(logs / "err.txt")
-    {
-        fs::create_directories(logs);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<std::string> argv{KELMORA_CLI, "grow"};
-            argv.insert(argv.end(), args.begin(), args.end());
-            std::vector<char*> p;
-            for (std::string& a : argv)
-                p.push_back(a.data());
-            p.push_back(nullptr);
-            execv(KELMORA_CLI, p.data());
-            _exit(127);
-        }
-    }
-    // Waits until the run has a temporary file in folder (it is under way), at most a minute.
-    bool waitForTemporary(const fs::path& folder) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (temporaryIn(folder).empty()) {
-            if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, nullptr, WNOHANG) != 0)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-    void signal(int number) const { kill(pid_, number); }
-    Finished finish()
-    {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        Finished run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = readFile(out_);
-        run.err = readFile(err_);
-        return run;
-    }
-
-private:
-    fs::path out_;
-    fs::path err_;
-    pid_t pid_ = -1;
-};
 
 fs::path freshFolder(const std::string& name)
 {
@@ -134,10 +77,11 @@ TEST(GrowSignals, AStopRemovesTemporariesAndKeepsOlderFiles)
         writeFile(out / "embryo.5.avi", "older movie");
         std::vector<std::string> args = longMovieRun;
         args.insert(args.end(), {"--out", out.string()});
-        Grow grow(args, out.parent_path() / ("logs_" + std::to_string(c.signal)));
-        ASSERT_TRUE(grow.waitForTemporary(out));
+        args.insert(args.begin(), "grow");
+        CliProcess grow(args, out.parent_path() / ("logs_" + std::to_string(c.signal)));
+        ASSERT_TRUE(grow.waitUntil([&] { return !temporaryIn(out).empty(); }));
         grow.signal(c.signal);
-        const Finished run = grow.finish();
+        const CliFinished run = grow.finish();
         EXPECT_EQ(c.status, run.status) << run.err;
         EXPECT_EQ(c.line, run.err);
         EXPECT_EQ("", run.out);
@@ -154,8 +98,9 @@ TEST(GrowTemporaries, TheNextRunRemovesThoseOfDeadProcessesOnly)
     const fs::path out = freshFolder("stale");
     std::vector<std::string> args = longMovieRun;
     args.insert(args.end(), {"--out", out.string()});
-    Grow killed(args, out.parent_path() / "logs_killed");
-    ASSERT_TRUE(killed.waitForTemporary(out));
+    args.insert(args.begin(), "grow");
+    CliProcess killed(args, out.parent_path() / "logs_killed");
+    ASSERT_TRUE(killed.waitUntil([&] { return !temporaryIn(out).empty(); }));
     killed.signal(SIGKILL);
     EXPECT_EQ(128 + SIGKILL, killed.finish().status);
     const std::string stale = temporaryIn(out);
@@ -170,8 +115,8 @@ TEST(GrowTemporaries, TheNextRunRemovesThoseOfDeadProcessesOnly)
     writeFile(out / live, "live");
     writeFile(out / otherHost, "other host");
 
-    Grow next({"--seed", "6", "--cycles", "0,0,0,0,0,0", "--quiet", "--out", out.string()}, out.parent_path() / "logs_next");
-    const Finished run = next.finish();
+    CliProcess next({"grow", "--seed", "6", "--cycles", "0,0,0,0,0,0", "--quiet", "--out", out.string()}, out.parent_path() / "logs_next");
+    const CliFinished run = next.finish();
     EXPECT_EQ(0, run.status) << run.err;
     std::vector<std::string> expected{"embryo.6.obj", live, otherHost};
     std::sort(expected.begin(), expected.end());
@@ -179,7 +124,8 @@ TEST(GrowTemporaries, TheNextRunRemovesThoseOfDeadProcessesOnly)
 }
 
 // A disk that fills up under the movie stops the run once the first frame cannot be written;
-// the message names the movie, and no embryo file appears.
+// the message names the movie, and no embryo file appears. A raw movie on a nearly full disk is
+// warned about before the run.
 TEST(GrowMovieFailures, AFullDiskStopsTheRunAtTheFirstFailedFrame)
 {
     SmallDisk disk(64 * 1024);
@@ -189,11 +135,17 @@ TEST(GrowMovieFailures, AFullDiskStopsTheRunAtTheFirstFailedFrame)
     std::vector<std::string> args = longMovieRun;
     args.insert(args.end(), {"--out", out.string(), "--codec", "raw", "--trace", (logs / "trace.txt").string()});
     disk.fill();
-    Grow grow(args, logs);
-    const Finished run = grow.finish();
+    args.insert(args.begin(), "grow");
+    CliProcess grow(args, logs);
+    const CliFinished run = grow.finish();
     disk.release();
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ("kelmora-cli grow: cannot write " + (out / "embryo.5.avi").string() + ": " + disk.reason() + "\n",
+    // On a small disk the raw movie is first warned about, with its size per thousand frames.
+    const std::string warning = disk.isTmpfs() ? "kelmora-cli grow: warning: uncompressed 640x480 frames take about "
+                                                 "922 MB per thousand frames, and " +
+                                                     out.string() + " has 0 MB free\n"
+                                               : std::string();
+    EXPECT_EQ(warning + "kelmora-cli grow: cannot write " + (out / "embryo.5.avi").string() + ": " + disk.reason() + "\n",
               run.err);
     EXPECT_EQ("", run.out);
     std::istringstream trace(readFile(logs / "trace.txt"));
@@ -205,4 +157,32 @@ TEST(GrowMovieFailures, AFullDiskStopsTheRunAtTheFirstFailedFrame)
     EXPECT_LT(frames, 100);
     EXPECT_EQ(std::vector<std::string>{"embryo.5.obj"}, namesIn(out));
     EXPECT_EQ("older embryo", readFile(out / "embryo.5.obj"));
+}
+
+// KELMORA_THREADS that holds no thread count is not ignored silently: one warning line names
+// the value and the count used instead, and the growth goes on.
+TEST(GrowEnvironment, AnInvalidThreadCountIsWarnedAbout)
+{
+    const fs::path out = freshFolder("threads");
+    const char* saved = std::getenv("KELMORA_THREADS");
+    const std::string savedValue = saved ? saved : "";
+    for (const char* value : {"0", "abc", "-3", "100000", "4"}) {
+        setenv("KELMORA_THREADS", value, 1);
+        CliProcess grow({"grow", "--seed", "6", "--cycles", "0,0,0,0,0,0", "--quiet", "--out", out.string()},
+                        out.parent_path() / "logs_threads");
+        const CliFinished run = grow.finish();
+        EXPECT_EQ(0, run.status) << value;
+        if (std::string(value) == "4") {
+            EXPECT_EQ("", run.err);
+            continue;
+        }
+        const std::string warning =
+            std::string("kelmora-cli grow: warning: KELMORA_THREADS=\"") + value + "\" is not a thread count from 1 to 1024; using ";
+        EXPECT_EQ(warning, run.err.substr(0, warning.size())) << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    }
+    if (saved)
+        setenv("KELMORA_THREADS", savedValue.c_str(), 1);
+    else
+        unsetenv("KELMORA_THREADS");
 }

@@ -296,6 +296,11 @@ TEST_P(MalformedFiles, ReadersRaiseNamedErrors)
         } catch (const EmbryoFileError& error) {
             EXPECT_EQ(EmbryoFileError::Kind::InvalidFile, error.kind());
             EXPECT_NE(std::string::npos, std::string(error.what()).find(path)) << error.what();
+            // What the message echoes of the file is escaped and cut: no control byte reaches
+            // the terminal, and no message runs on for kilobytes.
+            for (char c : std::string(error.what()))
+                EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << error.what();
+            EXPECT_LT(std::string(error.what()).size(), path.size() + 200) << error.what();
             EXPECT_TRUE(shown.points.empty());
             EXPECT_TRUE(shown.coordIndex.empty());
         }
@@ -321,7 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedFile{"ends_in_faces", "ends_in_faces.obj", true, true},
                       MalformedFile{"ends_in_cells", "ends_in_cells.obj", true, true},
                       MalformedFile{"nan_position", "nan_position.obj", true, true},
-                      MalformedFile{"beyond_display_limit", "beyond_display_limit.obj", true, true}),
+                      MalformedFile{"beyond_display_limit", "beyond_display_limit.obj", true, true},
+                      MalformedFile{"nine_line_header", "nine_line_header.obj", true, true},
+                      MalformedFile{"escape_sequence", "escape_sequence.obj", true, true},
+                      MalformedFile{"overlong_word", "overlong_word.obj", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmbryoFile, MissingFileIsNotFound)
