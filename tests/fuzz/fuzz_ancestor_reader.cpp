@@ -1,8 +1,7 @@
 // Any file given to the ancestor reader either loads a consistent mesh or raises a text error.
-#include "FuzzInput.h"
-
 #include "model/AncestorQuestion.h"
 #include "model/TextError.h"
+#include "model/TokenReader.h"
 #include "model/embryos.h"
 
 namespace {
@@ -12,6 +11,7 @@ public:
 };
 } // namespace
 
+// The reader takes the bytes from memory, as it would stream them from a file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static embryos* embryo = [] {
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }();
     AlwaysContinue yes;
     try {
-        embryo->readAncestor(fuzzInputFile(data, size), yes);
+        TokenReader in("fuzz input", reinterpret_cast<const char*>(data), size);
+        embryo->readAncestor(in, yes);
         if (embryo->cellCount < 1 || embryo->cellCount >= embryos::cellCapacity)
             __builtin_trap();
     } catch (const TextError&) {
