@@ -8,6 +8,8 @@
 #include "dialogs/CInputBox.h"
 #include "dialogs/CompressionDialog.h"
 #include "dialogs/growthPaDlg.h"
+#include "dialogs/scenceEmbryos.h"
+#include "dialogs/textureSettingsDlg.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -82,6 +84,8 @@ void DialogLayoutTest::fitsTheScreenWithNoTextCut_data()
     QTest::newRow("Enter Number of Embryos") << DialogMaker([] { return new CEmbryoBatch; });
     QTest::newRow("Enter Random Seed") << DialogMaker([] { return new CInputBox; });
     QTest::newRow("Save Image Size") << DialogMaker([] { return new CImageSize; });
+    QTest::newRow("Texture Settings") << DialogMaker([] { return new textureSettingsDlg; });
+    QTest::newRow("Number of Embros in the Scence") << DialogMaker([] { return new scenceEmbryos; });
     QTest::newRow("Video Compression") << DialogMaker([] { return new CompressionDialog; });
     QTest::newRow("About Kelmora") << DialogMaker([] { return new CAboutDlg(nullptr); });
 }
