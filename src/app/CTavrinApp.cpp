@@ -149,7 +149,17 @@ void CTavrinApp::OnAppAbout()
 
 void CTavrinApp::OnVezeRuviStart()
 {
-    newDocumentMode = 2;
+    newEmbryoDocument(2);
+}
+
+void CTavrinApp::OnCreateScene()
+{
+    newEmbryoDocument(1);
+}
+
+void CTavrinApp::newEmbryoDocument(int mode)
+{
+    newDocumentMode = mode;
     for (const auto& candidate : templates_) {
         if (candidate->field(DocumentTemplate::docName) == QLatin1String("Tavrin")) {
             newDocument(*candidate);

@@ -43,9 +43,11 @@ public:
     void OnAppAbout();
     // A new embryo document with the growth base scene.
     void OnVezeRuviStart();
+    // A new embryo document with a composed scene.
+    void OnCreateScene();
 
-    // What the next new embryo document is built as: 0 an empty scene root, 2 the growth base
-    // scene (VezeRuvi Start).
+    // What the next new embryo document is built as: 0 an empty scene root, 1 a composed scene
+    // (Create Scene), 2 the growth base scene (VezeRuvi Start).
     int newDocumentMode = 0;
     // Documents whose growth is running: they all draw from the one random generator.
     int runningGrowths = 0;
@@ -53,6 +55,8 @@ public:
     bool outputRedirectionShown = false;
 
 private:
+    // Sets newDocumentMode and opens a new document of the embryo template.
+    void newEmbryoDocument(int mode);
     void showDocument(DocumentTemplate& documentTemplate, Document* document);
 
     std::unique_ptr<RecentFiles> recentFiles_;

@@ -5,6 +5,7 @@
 #include "app/CTavrinApp.h"
 #include "app/CTavrinView.h"
 #include "app/DocumentRunHost.h"
+#include "app/TextureCommands.h"
 #include "dialogs/CDelayMessageBox2.h"
 #include "dialogs/CEmbryoBatch.h"
 #include "dialogs/CEmbryoGrowManual.h"
@@ -98,10 +99,30 @@ bool CTavrinDoc::onNewDocument()
     noTextureCoordinateNode = 1;
     isScene = 0;
     growth.growthReady = 0;
-    if (CTavrinApp::instance() && CTavrinApp::instance()->newDocumentMode == 2) {
+    CTavrinApp* app = CTavrinApp::instance();
+    const int mode = app ? app->newDocumentMode : 0;
+    if (mode == 2) {
         setUpGrowthBaseScene(*root_, nodes);
+    } else if (mode == 1) {
+        isScene = 1;
+        // A composition draws from the generator a running growth draws from.
+        if (app->runningGrowths > 0) {
+            AppMessageBox::show(QStringLiteral("A scene cannot be composed while an embryo grows"));
+            return false;
+        }
+        return askAndComposeScene(*root_);
     }
     return true;
+}
+
+void CTavrinDoc::OnCreateTexture()
+{
+    askAndCreateTexture(nodes.texture);
+}
+
+void CTavrinDoc::OnLoadTexture()
+{
+    askAndLoadTexture(nodes.texture);
 }
 
 bool CTavrinDoc::onOpenDocument(const QString& path)

@@ -3,6 +3,7 @@
 // and the growth commands. Never modified, so closing it never asks to save.
 #pragma once
 
+#include "compose/TextureMethods.h"
 #include "platform/Document.h"
 #include "render/MovieWriter.h"
 #include "render/scene/DocumentScene.h"
@@ -30,6 +31,16 @@ public:
 
     SoSeparator* root() const { return root_; }
     bool rootHasChildren() const;
+
+    // The Texture menu: a texture photographed from background embryos or loaded from a
+    // picture into the document's texture node, and the texture-coordinate methods.
+    void OnCreateTexture();
+    void OnLoadTexture();
+    template <TextureMethod method>
+    void OnTextureMethod()
+    {
+        applyTextureMethod(*root_, method, noTextureCoordinateNode);
+    }
 
     void OnInitializeRandomGrow();
     void OnGrowOne();

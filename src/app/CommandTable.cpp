@@ -60,6 +60,11 @@ bool notSceneWithChildren(const State& s)
     return !s.isScene && s.rootHasChildren;
 }
 
+bool notSceneWithChildrenNoGrowthRunning(const State& s)
+{
+    return !s.isScene && s.rootHasChildren && !s.anyGrowing;
+}
+
 bool noGrowthRunning(const State& s)
 {
     return !s.anyGrowing;
@@ -105,7 +110,6 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
     // frameWithDocument<>, embryoView<> or embryoDocument<> with the member function that runs
     // it, or `inert` for a command that deliberately does nothing. Put it in a menu in
     // MenuResources.cpp. The table's test fails for a shown command without a handler.
-    // Create Scene, Help Contents and the texture commands are inert until their handlers exist.
     static const std::vector<Entry> table = {
         {fileNew, "&New", "Ctrl+N", "Create a new document", nullptr, app<&CTavrinApp::OnFileNew>()},
         {fileOpen, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", nullptr,
@@ -138,21 +142,31 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
          frameWithDocument<&CMainFrame::arrangeIcons>()},
         {nextPane, "Next Pane", "F6", "Switch to the next window pane", nullptr, inert},
         {prevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane", nullptr, inert},
-        {createScene, "Create Scene", "", "Compose a scene of textured embryos", nullptr, inert},
+        {createScene, "Create Scene", "", "Compose a scene of textured embryos", noGrowthRunning,
+         app<&CTavrinApp::OnCreateScene>()},
         {vezeRuviStart, "Start", "", "Open a growth scene", nullptr, app<&CTavrinApp::OnVezeRuviStart>()},
         {helpContents, "Help Contents", "", "Show the help", nullptr, inert},
         {appAbout, "&About Kelmora...", "", "Display program information", nullptr,
          app<&CTavrinApp::OnAppAbout>()},
-        {createTexture, "Create Te&xture\tCtrl+X", "", "Synthesise a texture from embryos", notSceneWithChildren,
-         inert},
-        {loadTexture, "Load Texture", "", "Load a texture picture", notSceneWithChildren, inert},
-        {textureDefault, "Default", "", "Default texture coordinates", rootHasChildren, inert},
-        {textureSpherical, "Spherical", "", "Spherical texture coordinates", rootHasChildren, inert},
-        {texturePlane, "Plane", "", "Plane texture coordinates", rootHasChildren, inert},
-        {textureCubical, "Cubical", "", "Cubical texture coordinates", rootHasChildren, inert},
-        {textureCylindrical, "Cylindrical", "", "Cylindrical texture coordinates", rootHasChildren, inert},
+        // Texture synthesis and scene composition draw from the generator a running growth
+        // draws from.
+        {createTexture, "Create Te&xture\tCtrl+X", "", "Synthesise a texture from embryos",
+         notSceneWithChildrenNoGrowthRunning, embryoDocument<&CTavrinDoc::OnCreateTexture>()},
+        {loadTexture, "Load Texture", "", "Load a texture picture", notSceneWithChildren,
+         embryoDocument<&CTavrinDoc::OnLoadTexture>()},
+        {textureDefault, "Default", "", "Default texture coordinates", rootHasChildren,
+         embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::defaultCoordinates>>()},
+        {textureSpherical, "Spherical", "", "Spherical texture coordinates", rootHasChildren,
+         embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::spherical>>()},
+        {texturePlane, "Plane", "", "Plane texture coordinates", rootHasChildren,
+         embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::plane>>()},
+        {textureCubical, "Cubical", "", "Cubical texture coordinates", rootHasChildren,
+         embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::cubical>>()},
+        {textureCylindrical, "Cylindrical", "", "Cylindrical texture coordinates", rootHasChildren,
+         embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::cylindrical>>()},
         {bumpMap, "Bump Map", "", "Bump map", never, inert},
-        {environmentMap, "Environment Map", "", "Environment map texture coordinates", rootHasChildren, inert},
+        {environmentMap, "Environment Map", "", "Environment map texture coordinates", rootHasChildren,
+         embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::environment>>()},
         {initializeRandomGrow, "Initialize Random Grow", "", "Prepare a growth with random sources",
          notSceneNoGrowthRunning, embryoDocument<&CTavrinDoc::OnInitializeRandomGrow>()},
         {initializeManualGrow, "Intialize Manual Grow", "", "Prepare a growth with chosen settings",

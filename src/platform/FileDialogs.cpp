@@ -25,6 +25,18 @@ std::optional<QString> FileDialogs::openFile(QWidget* parent, const QStringList&
     return dialog.selectedFiles().first();
 }
 
+std::optional<QStringList> FileDialogs::openFiles(QWidget* parent, const QStringList& filters)
+{
+    QFileDialog dialog(parent, QObject::tr("Open"));
+    prepare(dialog, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles();
+}
+
 std::optional<FileDialogs::SaveChoice> FileDialogs::saveFile(QWidget* parent, const QStringList& filters)
 {
     QFileDialog dialog(parent, QObject::tr("Save As"));

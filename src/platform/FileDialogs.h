@@ -18,6 +18,9 @@ public:
 
     // One existing file, or nothing when the user cancels.
     static std::optional<QString> openFile(QWidget* parent, const QStringList& filters);
+    // Existing files, several at once, in the order the dialog lists them; nothing when the
+    // user cancels.
+    static std::optional<QStringList> openFiles(QWidget* parent, const QStringList& filters);
     // A path to write (the dialog asks before overwriting), or nothing when the user cancels.
     static std::optional<SaveChoice> saveFile(QWidget* parent, const QStringList& filters);
 };

@@ -217,10 +217,11 @@ void DesktopTest::opensAnEmbryoFile()
     QCOMPARE(document->noTextureCoordinateNode, 1);
 
     // An opened file can be grown from as well.
-    for (int command : {fileClose, fileSave, filePrint, filePrintPreview, windowNew, windowTile, initializeRandomGrow}) {
+    for (int command : {fileClose, fileSave, filePrint, filePrintPreview, windowNew, windowTile, initializeRandomGrow,
+                        createTexture, loadTexture}) {
         QVERIFY2(frame()->action(command)->isEnabled(), qPrintable(QString::number(command)));
     }
-    for (int command : {editCut, editPaste, createTexture, growOne}) {
+    for (int command : {editCut, editPaste, bumpMap, growOne}) {
         QVERIFY2(!frame()->action(command)->isEnabled(), qPrintable(QString::number(command)));
     }
 

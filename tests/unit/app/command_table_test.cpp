@@ -141,6 +141,11 @@ TEST(CommandTable, handlersAreReachableOnlyFromWhatTheyActOn)
         {"Next Pane", nextPane, false, false, false},
         {"About", appAbout, true, true, true},
         {"Start", vezeRuviStart, true, true, true},
+        {"Create Scene", createScene, true, true, true},
+        {"Create Texture", createTexture, false, true, false},
+        {"Load Texture", loadTexture, false, true, false},
+        {"Plane", texturePlane, false, true, false},
+        {"Environment Map", environmentMap, false, true, false},
         {"Initialize Random Grow", initializeRandomGrow, false, true, false},
         {"Intialize Manual Grow", initializeManualGrow, false, true, false},
         {"Grow One", growOne, false, false, false},
@@ -215,6 +220,11 @@ TEST(CommandTable, rulesWhileGrowing)
         {"stop, this grows", stopGrowth, true, true, true},
         {"stop, another grows", stopGrowth, false, true, false},
         {"stop, nothing grows", stopGrowth, false, false, false},
+        {"create scene, another grows", createScene, false, true, false},
+        {"create texture, another grows", createTexture, false, true, false},
+        {"create texture, nothing grows", createTexture, false, false, true},
+        {"load texture, another grows", loadTexture, false, true, true},
+        {"texture method, this grows", textureSpherical, true, true, true},
     };
     for (const GrowingCase& c : cases) {
         SCOPED_TRACE(c.name);
