@@ -1,5 +1,5 @@
-// The worker threads of the force kernels. They only ever run inside a kernel call: the caller
-// waits until every worker is done, so everything around the kernels stays single-threaded.
+// The worker threads of the force kernels and the diffusion step. They only ever run inside one
+// such call: the caller waits until every worker is done, so everything around stays single-threaded.
 #pragma once
 
 #include <functional>

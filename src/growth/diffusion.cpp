@@ -1,42 +1,33 @@
 // Morphogen diffusion: one synchronous step of the three channels over the cell mesh, with or
 // without recording the peaks, and the reset of all channels before the cell-death phases.
+#include "growth/DiffusionStep.h"
+
+#include "growth/ForceThreads.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
 namespace {
-// Per-cell accessors of one channel, so the three channels share one step.
-struct Channel {
-    float CVertexStruct::*value;
-    float CVertexStruct::*peak;
+// Cells per thread: below some 8000 cells waking a second thread costs more than it saves
+// (measured with the diffusion benchmark on grown embryos of 1000 to 29999 cells, on a loaded
+// 16-core machine).
+constexpr int cellsPerThread = 4096;
+
+struct StepInput {
+    const float* old[3];
+    short sources[3];
+    bool recordPeaks;
 };
 
-constexpr Channel channels[] = {
-    {&CVertexStruct::channel1, &CVertexStruct::peak1},
-    {&CVertexStruct::channel2, &CVertexStruct::peak2},
-    {&CVertexStruct::channel3, &CVertexStruct::peak3},
-};
-
-// The new value of a cell that is not the source, from the values at the start of the step.
-// Every rounding to float below is part of the growth's result.
-float diffusedValue(const embryos& e, int i, const std::vector<float>& old)
+// The new value of a cell that is not the source, from its value at the start of the step and
+// the sum of its exchanges. Every rounding to float here and below is part of the growth's result.
+float diffusedValue(double own, float sum, std::size_t count)
 {
-    const CVertexStruct& c = e.cell(i);
-    const double own = old[static_cast<std::size_t>(i)];
-    float sum = 0.0f;
-    for (short n : c.neighbors)
-        sum = static_cast<float>(sum + (old[static_cast<std::size_t>(e.resolveNeighbour(static_cast<short>(i), n))] - own));
-    std::size_t degree = c.neighbors.size();
-    // A dependent cell also exchanges with the two ends of the edge it sits on.
-    if (c.isDependent()) {
-        degree += 2;
-        sum = static_cast<float>(sum + (old[static_cast<std::size_t>(c.parent1)] - own));
-        sum = static_cast<float>(sum + (old[static_cast<std::size_t>(c.parent2)] - own));
-    }
     // A cell with nobody to exchange with only fades (no mesh of the program has one).
-    const float q = degree == 0 ? 0.0f : static_cast<float>(sum / (static_cast<double>(degree) * 2.1));
+    const float q = count == 0 ? 0.0f : static_cast<float>(sum / (static_cast<double>(count) * 2.1));
     const float shifted = static_cast<float>(q + own);
     const float v = static_cast<float>(shifted * 0.99);
     if (v < 0.0f)
@@ -45,6 +36,51 @@ float diffusedValue(const embryos& e, int i, const std::vector<float>& old)
         return 255.0f;
     return v;
 }
+
+// Cells first .. last-1: their neighbours resolved once, then the three channels' sums side by
+// side (each in its own order, partner after partner), so that their roundings overlap in time.
+void diffuseCells(embryos& e, const StepInput& in, int first, int last)
+{
+    std::vector<short> partners;
+    const float* old1 = in.old[0];
+    const float* old2 = in.old[1];
+    const float* old3 = in.old[2];
+    for (int i = first; i < last; ++i) {
+        CVertexStruct& c = e.cell(i);
+        partners.clear();
+        for (short n : c.neighbors)
+            partners.push_back(e.resolveNeighbour(static_cast<short>(i), n));
+        // A dependent cell also exchanges with the two ends of the edge it sits on.
+        if (c.isDependent()) {
+            partners.push_back(c.parent1);
+            partners.push_back(c.parent2);
+        }
+        const double own1 = old1[i];
+        const double own2 = old2[i];
+        const double own3 = old3[i];
+        float sum1 = 0.0f;
+        float sum2 = 0.0f;
+        float sum3 = 0.0f;
+        for (short p : partners) {
+            sum1 = static_cast<float>(sum1 + (old1[p] - own1));
+            sum2 = static_cast<float>(sum2 + (old2[p] - own2));
+            sum3 = static_cast<float>(sum3 + (old3[p] - own3));
+        }
+        const std::size_t count = partners.size();
+        const float values[3] = {i == in.sources[0] ? 255.0f : diffusedValue(own1, sum1, count),
+                                 i == in.sources[1] ? 255.0f : diffusedValue(own2, sum2, count),
+                                 i == in.sources[2] ? 255.0f : diffusedValue(own3, sum3, count)};
+        c.channel1 = values[0];
+        c.channel2 = values[1];
+        c.channel3 = values[2];
+        if (in.recordPeaks) {
+            c.peak1 = std::max(c.peak1, values[0]);
+            c.peak2 = std::max(c.peak2, values[1]);
+            c.peak3 = std::max(c.peak3, values[2]);
+        }
+    }
+}
+} // namespace
 
 void diffusionStep(embryos& e, bool recordPeaks)
 {
@@ -55,29 +91,36 @@ void diffusionStep(embryos& e, bool recordPeaks)
     if (e.lifetime3 <= 0 && !e.triangles.empty())
         e.drawSource3();
 
+    // The values at the start of the step: each channel's new values depend on its own only.
     std::vector<float> old;
     try {
-        old.resize(static_cast<std::size_t>(e.cellCount));
+        old.resize(static_cast<std::size_t>(e.cellCount) * 3);
     } catch (const std::bad_alloc&) {
         throw TextError("Failure to allocate memory.");
     }
+    const std::size_t n = static_cast<std::size_t>(e.cellCount);
+    for (int i = 0; i < e.cellCount; ++i) {
+        const CVertexStruct& c = e.cell(i);
+        old[static_cast<std::size_t>(i)] = c.channel1;
+        old[n + static_cast<std::size_t>(i)] = c.channel2;
+        old[2 * n + static_cast<std::size_t>(i)] = c.channel3;
+    }
+    const StepInput in{{old.data(), old.data() + n, old.data() + 2 * n},
+                       {e.sourceCell1, e.sourceCell2, e.sourceCell3},
+                       recordPeaks};
 
-    const short sources[] = {e.sourceCell1, e.sourceCell2, e.sourceCell3};
-    for (int ch = 0; ch < 3; ++ch) {
-        const Channel& channel = channels[ch];
-        for (int i = 0; i < e.cellCount; ++i)
-            old[static_cast<std::size_t>(i)] = e.cell(i).*channel.value;
-        for (int i = 0; i < e.cellCount; ++i) {
-            CVertexStruct& c = e.cell(i);
-            const float value = i == sources[ch] ? 255.0f : diffusedValue(e, i, old);
-            c.*channel.value = value;
-            if (recordPeaks && c.*channel.peak < value)
-                c.*channel.peak = value;
-        }
+    const int workers = std::max(1, std::min(ForceThreads::count(), e.cellCount / cellsPerThread));
+    if (workers == 1) {
+        diffuseCells(e, in, 0, e.cellCount);
+    } else {
+        ForceThreads::run(workers, [&](int worker) {
+            const long first = static_cast<long>(e.cellCount) * worker / workers;
+            const long last = static_cast<long>(e.cellCount) * (worker + 1) / workers;
+            diffuseCells(e, in, static_cast<int>(first), static_cast<int>(last));
+        });
     }
     e.refreshDisplayArrays();
 }
-} // namespace
 
 short embryos::resolveNeighbour(short cell, short neighbour) const
 {

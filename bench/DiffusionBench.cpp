@@ -1,0 +1,55 @@
+// One diffusion step with peaks, the literal step and the step on the force threads at 1, 2, 4
+// and all threads, on embryos of 1000 to 29999 cells: where threads start to pay.
+#include "BenchScenarios.h"
+
+#include "growth/DiffusionStep.h"
+#include "growth/ForceThreads.h"
+#include "model/embryos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+namespace {
+embryos& diffusionEmbryo(int cells)
+{
+    static std::map<int, std::unique_ptr<embryos>> built;
+    std::unique_ptr<embryos>& e = built[cells];
+    if (!e)
+        e = forceStepEmbryo(cells);
+    return *e;
+}
+
+void literalStep(benchmark::State& state, int cells)
+{
+    embryos& e = diffusionEmbryo(cells);
+    for (auto _ : state)
+        referenceDiffusionStep(e, true);
+}
+
+void fastStep(benchmark::State& state, int cells, int threads)
+{
+    embryos& e = diffusionEmbryo(cells);
+    ForceThreads::setCount(threads);
+    for (auto _ : state)
+        diffusionStep(e, true);
+    ForceThreads::setCount(0);
+}
+
+const int registered = [] {
+    for (int cells : {1000, 2000, 5000, 10000, 29999}) {
+        const std::string size = std::to_string(cells);
+        benchmark::RegisterBenchmark(("Diffusion/literal/" + size).c_str(),
+                                     [cells](benchmark::State& s) { literalStep(s, cells); })
+            ->Unit(benchmark::kMicrosecond);
+        for (int threads : {1, 2, 4, 0}) {
+            const std::string name = threads == 0 ? "allcores" : std::to_string(threads) + "threads";
+            benchmark::RegisterBenchmark(("Diffusion/" + name + "/" + size).c_str(),
+                                         [cells, threads](benchmark::State& s) { fastStep(s, cells, threads); })
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    return 0;
+}();
+} // namespace

@@ -1,0 +1,12 @@
+// One synchronous diffusion step of the three channels: the source draws first, then every cell's
+// new value from the values at the start of the step, then the display arrays.
+#pragma once
+
+class embryos;
+
+// The cells' new values computed on the force threads, all three channels in one pass over the
+// cells, each neighbour resolved once. Bit-identical to referenceDiffusionStep.
+void diffusionStep(embryos& e, bool recordPeaks);
+
+// The literal step: channel after channel, cell after cell. The reference the tests compare with.
+void referenceDiffusionStep(embryos& e, bool recordPeaks);

@@ -1,0 +1,92 @@
+// The diffusion step on the force threads against the literal step, bit for bit: channels, peaks
+// and sources of every cell, on grown embryos with dependent cells, at several thread counts.
+#include "growth/DiffusionStep.h"
+#include "growth/ForceThreads.h"
+#include "model/TestAncestor.h"
+#include "model/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+// The icosahedron divided whole `divisions` times, then grown by threshold growth cycles, which
+// leave dependent cells on partly split edges and channels spread unevenly.
+std::unique_ptr<embryos> grownEmbryo(int divisions, int growthCycles, int seed)
+{
+    auto e = loadIcosahedron(seed);
+    e->cycleCount = 1;
+    for (int d = 0; d < divisions; ++d) {
+        e->divideAll();
+        e->relaxForces();
+    }
+    for (int c = 0; c < growthCycles; ++c) {
+        ++e->cycleCount;
+        e->thresholdGrowth();
+        e->relaxForces();
+        for (int d = 0; d < 8; ++d)
+            e->diffuse();
+    }
+    return e;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expectSameMorphogens(const embryos& expected, const embryos& actual, const std::string& where)
+{
+    ASSERT_EQ(expected.cellCount, actual.cellCount);
+    EXPECT_EQ(expected.sourceCell1, actual.sourceCell1) << where;
+    EXPECT_EQ(expected.sourceCell2, actual.sourceCell2) << where;
+    EXPECT_EQ(expected.sourceCell3, actual.sourceCell3) << where;
+    for (int i = 0; i < expected.cellCount; ++i) {
+        const CVertexStruct& x = expected.cell(i);
+        const CVertexStruct& y = actual.cell(i);
+        const float xs[] = {x.channel1, x.peak1, x.channel2, x.peak2, x.channel3, x.peak3};
+        const float ys[] = {y.channel1, y.peak1, y.channel2, y.peak2, y.channel3, y.peak3};
+        for (int k = 0; k < 6; ++k)
+            ASSERT_TRUE(sameBits(xs[k], ys[k])) << where << ", cell " << i << ", value " << k << ": " << xs[k]
+                                                << " vs " << ys[k];
+    }
+    EXPECT_TRUE(expected.diffuseColors == actual.diffuseColors) << where;
+}
+} // namespace
+
+TEST(FastDiffusion, MatchesTheLiteralStepOnGrownEmbryos)
+{
+    struct Case {
+        int divisions;
+        int growthCycles;
+    };
+    // From a few hundred cells (one thread) to some ten thousand (many threads each).
+    const Case cases[] = {{1, 4}, {2, 6}, {3, 6}, {4, 5}, {5, 4}};
+    for (const Case& c : cases) {
+        const auto literal = grownEmbryo(c.divisions, c.growthCycles, 11);
+        const auto fast = grownEmbryo(c.divisions, c.growthCycles, 11);
+        int dependents = 0;
+        for (int i = 0; i < literal->cellCount; ++i)
+            dependents += literal->cell(i).isDependent();
+        ASSERT_GT(dependents, 0);
+        for (int threads : {1, 3, 16}) {
+            ForceThreads::setCount(threads);
+            for (int step = 0; step < 6; ++step) {
+                const bool peaks = step % 2 == 1;
+                // Every third step draws fresh sources, from the same generator state for both.
+                if (step % 3 == 0)
+                    for (embryos* e : {literal.get(), fast.get()})
+                        e->lifetime1 = e->lifetime2 = e->lifetime3 = 0;
+                seedRandom(static_cast<uint32_t>(100 * threads + step));
+                referenceDiffusionStep(*literal, peaks);
+                seedRandom(static_cast<uint32_t>(100 * threads + step));
+                diffusionStep(*fast, peaks);
+                expectSameMorphogens(*literal, *fast,
+                                     std::to_string(literal->cellCount) + " cells, " + std::to_string(threads) +
+                                         " threads, step " + std::to_string(step));
+            }
+        }
+    }
+    ForceThreads::setCount(0);
+}
