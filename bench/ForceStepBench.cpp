@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace {
-const int benchSizes[] = {642, 2562, 10242, 29999};
+const int benchSizes[] = {1000, 2000, 5000, 10000, 29999};
 
 // Built once per size; the steps keep moving its cells, alike for every kernel.
 embryos& embryoOfSize(int cells)
