@@ -17,6 +17,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELMORA_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== clang-tidy over src/"
+JOBS="$jobs" ./scripts/clang-tidy.sh build
+
 echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELMORA_SANITIZE=ON -DKELMORA_GUI=OFF -DKELMORA_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs" --target core_tests

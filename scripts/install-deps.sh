@@ -21,6 +21,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick ffmpeg xdotool
   # the batch's job-array test starts its own single-node Slurm cluster
   slurm-wlm munge
+  # static analysis (scripts/clang-tidy.sh) and the formatting rules of .clang-format
+  clang-tidy clang-format
 )
 
 missing=()

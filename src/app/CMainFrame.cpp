@@ -114,6 +114,8 @@ void CMainFrame::showMenu(int resourceId)
 
 void CMainFrame::fillMenu(QMenu* menu, const std::vector<MenuNode>& items)
 {
+    // Items at the top level (menu is null) go on the menu bar itself.
+    QWidget* target = menu ? static_cast<QWidget*>(menu) : menuBar();
     for (const MenuNode& node : items) {
         if (node.title) {
             QMenu* popup = menu ? menu->addMenu(QString::fromLatin1(node.title))
@@ -121,14 +123,18 @@ void CMainFrame::fillMenu(QMenu* menu, const std::vector<MenuNode>& items)
             connect(popup, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
             fillMenu(popup, node.children);
         } else if (node.command == separator) {
-            menu->addSeparator();
+            if (menu) {
+                menu->addSeparator();
+            } else {
+                menuBar()->addSeparator();
+            }
         } else if (node.command == fileMruFirst) {
-            menu->addAction(noRecentFile_);
+            target->addAction(noRecentFile_);
             for (int id = fileMruFirst; id <= fileMruLast; ++id) {
-                menu->addAction(actions_[id]);
+                target->addAction(actions_[id]);
             }
         } else {
-            menu->addAction(actions_[node.command]);
+            target->addAction(actions_[node.command]);
         }
     }
 }

@@ -416,7 +416,7 @@ int batchMergeCommand(const std::vector<std::string>& args)
         std::cout << mergeUsage;
         return 0;
     }
-    if (args.size() != 1 || args[0].empty() || args[0].rfind("-", 0) == 0) {
+    if (args.size() != 1 || args[0].empty() || args[0].rfind('-', 0) == 0) {
         std::cerr << "kelmora-cli batch-merge: give one folder DIR\n" << mergeUsage;
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "BatchProgress.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -7,7 +8,7 @@
 namespace {
 std::string duration(double seconds)
 {
-    const long s = static_cast<long>(seconds + 0.5);
+    const long s = std::lround(seconds);
     char text[32];
     if (s >= 3600)
         std::snprintf(text, sizeof text, "%ld h %02ld min", s / 3600, (s / 60) % 60);

@@ -14,7 +14,7 @@ OutputFolders outputFoldersFor(const std::string& outDir)
             throw TextError("cannot create the output folder " + outDir + (ec ? ": " + ec.message() : std::string()));
         return OutputFolders{outDir, outDir, false};
     }
-    const OutputFolders folders = prepareOutputFolders(programFolder());
+    OutputFolders folders = prepareOutputFolders(programFolder());
     if (folders.redirected)
         std::cerr << "kelmora-cli: the program folder cannot be written; output goes to " << folders.embryos << "\n";
     return folders;

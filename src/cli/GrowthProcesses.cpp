@@ -53,6 +53,7 @@ void GrowthProcesses::start(int seed, const std::vector<std::string>& args)
     std::vector<std::string> argv{"kelmora-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& a : argv)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);

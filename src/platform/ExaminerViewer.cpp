@@ -15,6 +15,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the signature SoQt's callback type prescribes
 void fatalViewerError(const SbString message, SoQt::FatalErrors, void*)
 {
     std::fprintf(stderr, "kelmora: %s\n", message.getString());

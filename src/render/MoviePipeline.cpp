@@ -30,11 +30,11 @@ struct MoviePipeline::Slot {
     std::string error;
 };
 
-MoviePipeline::MoviePipeline(MovieWriter& writer, SceneFactory makeScene, int renderers) : writer_(writer)
+MoviePipeline::MoviePipeline(MovieWriter& writer, const SceneFactory& makeScene, int renderers) : writer_(writer)
 {
     if (renderers < 1)
         renderers = defaultRenderers();
-    slots_.resize(static_cast<std::size_t>(renderers * framesPerRenderer));
+    slots_.resize(static_cast<std::size_t>(renderers) * framesPerRenderer);
     for (auto& s : slots_)
         s = std::make_unique<Slot>();
     for (int i = 0; i < renderers; ++i)

@@ -26,7 +26,7 @@ public:
 
     // Frames go to writer, which must be open and is used by the writer thread alone until
     // finish() returns. renderers < 1 takes defaultRenderers().
-    MoviePipeline(MovieWriter& writer, SceneFactory makeScene, int renderers);
+    MoviePipeline(MovieWriter& writer, const SceneFactory& makeScene, int renderers);
     // Stops the threads; frames not yet written are dropped.
     ~MoviePipeline();
     MoviePipeline(const MoviePipeline&) = delete;

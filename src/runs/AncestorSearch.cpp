@@ -49,7 +49,9 @@ private:
             const std::string entryName = entry->d_name;
             if (entryName == "." || entryName == "..")
                 continue;
-            const std::string entryPath = path + "/" + entryName;
+            std::string entryPath = path;
+            entryPath += '/';
+            entryPath += entryName;
             struct stat info;
             if (::stat(entryPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
                 folder(entryPath);
