@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 #include <QScreen>
 #include <QtTest>
 
@@ -42,14 +43,22 @@ QStringList menuTitles(QMainWindow* frame)
     return titles;
 }
 
-void settle(int milliseconds = 100)
+bool isMapped(QWidget* widget)
 {
-    QTest::qWait(milliseconds);
+    return widget->windowHandle() && widget->windowHandle()->isExposed();
 }
 
 bool isGrey(QRgb pixel)
 {
     return qRed(pixel) > 60 && qAbs(qRed(pixel) - qGreen(pixel)) < 8 && qAbs(qRed(pixel) - qBlue(pixel)) < 8;
+}
+
+// What the view's window shows on the screen is the embryo grey on black: a grey centre and a
+// black corner (a window not drawn yet is one colour).
+bool showsTheEmbryo(QWidget* view)
+{
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
+    return isGrey(shown.pixel(shown.width() / 2, shown.height() / 2)) && shown.pixel(2, 2) == qRgb(0, 0, 0);
 }
 
 int renders = 0;
@@ -112,14 +121,18 @@ void DesktopTest::init()
 void DesktopTest::cleanup()
 {
     frame()->mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(20);
 }
 
 CTavrinDoc* DesktopTest::openIcosahedron()
 {
     auto* document = qobject_cast<CTavrinDoc*>(app_->OpenDocumentFile(icosahedron));
-    settle(300);
+    // The viewer draws once its window is mapped.
+    if (document && !QTest::qWaitFor([this] { return activeView() && isMapped(activeView()->viewer()->glWidget()); })) {
+        qWarning() << "the view of the opened file was never shown";
+        return nullptr;
+    }
     return document;
 }
 
@@ -229,11 +242,8 @@ void DesktopTest::opensAnEmbryoFile()
     QCOMPARE(app_->OpenDocumentFile(icosahedron), document);
     QCOMPARE(frame()->mdiArea()->subWindowList().size(), 1);
 
-    // The viewer shows the embryo grey on black.
-    QWidget* gl = activeView()->viewer()->glWidget();
-    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(gl->winId()).toImage();
-    QVERIFY(isGrey(shown.pixel(shown.width() / 2, shown.height() / 2)));
-    QCOMPARE(qRed(shown.pixel(2, 2)), 0);
+    // The viewer shows the embryo grey on black, once it has drawn.
+    QTRY_VERIFY(showsTheEmbryo(activeView()->viewer()->glWidget()));
 }
 
 void DesktopTest::secondWindowFollowsEveryChange()
@@ -242,9 +252,9 @@ void DesktopTest::secondWindowFollowsEveryChange()
     QVERIFY(document);
     CTavrinView* first = activeView();
     frame()->execute(windowNew);
-    settle(300);
+    QTRY_VERIFY(activeView() && activeView() != first);
     CTavrinView* second = activeView();
-    QVERIFY(second && second != first);
+    QTRY_VERIFY(isMapped(second->viewer()->glWidget()));
     QCOMPARE(document->views().size(), 2);
 
     QStringList titles;
@@ -262,21 +272,19 @@ void DesktopTest::secondWindowFollowsEveryChange()
     counter->setCallback(countRender, nullptr);
     renders = 0;
     document->root()->insertChild(counter, 0);
-    settle(200);
-    QVERIFY2(renders >= 2, qPrintable(QString::number(renders)));
+    QTRY_VERIFY2(renders >= 2, qPrintable(QString::number(renders)));
     renders = 0;
     document->nodes.camera->position.setValue(0.0f, 1.0f, 8.0f);
-    settle(200);
-    QVERIFY2(renders >= 2, qPrintable(QString::number(renders)));
+    QTRY_VERIFY2(renders >= 2, qPrintable(QString::number(renders)));
     document->root()->removeChild(counter);
 
     // Closing one window keeps the document; closing the other ends it.
     QPointer<CTavrinDoc> alive(document);
     frame()->mdiArea()->currentSubWindow()->close();
+    QTRY_COMPARE(frame()->mdiArea()->subWindowList().size(), 1);
+    QTRY_COMPARE(frame()->mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("icosahedron.obj"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(50);
     QVERIFY(alive);
-    QCOMPARE(frame()->mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("icosahedron.obj"));
 }
 
 void DesktopTest::expectSaveDialog(ModalAnswerer& answerer, const QString& name, int filterPosition)
@@ -372,9 +380,8 @@ void DesktopTest::printsTheRendering()
 void DesktopTest::newDocumentIsEmpty()
 {
     QTest::keyClick(frame(), Qt::Key_N, Qt::ControlModifier);
-    settle(300);
+    QTRY_VERIFY(qobject_cast<CTavrinDoc*>(frame()->activeDocument()));
     auto* document = qobject_cast<CTavrinDoc*>(frame()->activeDocument());
-    QVERIFY(document);
     QCOMPARE(document->title(), QStringLiteral("Tavrin1"));
     QCOMPARE(document->root()->getNumChildren(), 0);
     QCOMPARE(document->noTextureCoordinateNode, 1);
@@ -386,13 +393,12 @@ void DesktopTest::closingReturnsToTheStartMenu()
     QPointer<CTavrinDoc> document(openIcosahedron());
     QVERIFY(document);
     frame()->execute(windowNew);
-    settle(100);
+    QTRY_COMPARE(frame()->mdiArea()->subWindowList().size(), 2);
     frame()->execute(fileClose);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(frame()->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(!document);
+    // Both windows close and the document goes with the last; the waits also carry out the
+    // deferred deletions.
+    QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
+    QTRY_VERIFY(!document);
     QCOMPARE(frame()->windowTitle(), QStringLiteral("Kelmora"));
     QCOMPARE(menuTitles(frame()).size(), 5);
     QVERIFY(!frame()->action(fileSave)->isEnabled());

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class DialogsTest : public QObject {
@@ -123,6 +124,20 @@ QMessageBox* shownBox()
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
+// Calls act once with the message box, the first time the event loop runs while one is shown.
+void whenBoxShown(QObject* context, const std::function<void(QMessageBox*)>& act)
+{
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QMessageBox* box = shownBox()) {
+            poll->stop();
+            poll->deleteLater();
+            act(box);
+        }
+    });
+    poll->start(0);
+}
+
 } // namespace
 
 void DialogsTest::delayBoxCountsDownAndCloses()
@@ -131,9 +146,7 @@ void DialogsTest::delayBoxCountsDownAndCloses()
     notice.setTickMilliseconds(100);
     QStringList captions;
     QString text;
-    QTimer::singleShot(20, [&] {
-        QMessageBox* box = shownBox();
-        QVERIFY(box);
+    whenBoxShown(this, [&](QMessageBox* box) {
         text = box->text();
         captions << box->windowTitle();
         connect(box, &QWidget::windowTitleChanged, [&captions](const QString& title) { captions << title; });
@@ -154,9 +167,7 @@ void DialogsTest::delayBoxSwallowsKeysWhileCounting()
     bool stillShown = false;
     bool buttonDisabled = false;
     bool buttonEnabledAtZero = false;
-    QTimer::singleShot(50, [&] {
-        QMessageBox* box = shownBox();
-        QVERIFY(box);
+    whenBoxShown(this, [&](QMessageBox* box) {
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         buttonDisabled = !ok->isEnabled();
         QTest::keyClick(box, Qt::Key_Return);
@@ -183,7 +194,7 @@ void DialogsTest::delayBoxWithZeroSeconds()
     CDelayMessageBox2 notice;
     notice.setTickMilliseconds(100);
     QString caption;
-    QTimer::singleShot(20, [&caption] { caption = shownBox() ? shownBox()->windowTitle() : QString(); });
+    whenBoxShown(this, [&caption](QMessageBox* box) { caption = box->windowTitle(); });
     QElapsedTimer clock;
     clock.start();
     notice.show(0, QStringLiteral("now"));

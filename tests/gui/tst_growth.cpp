@@ -32,6 +32,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <dirent.h>
@@ -41,6 +42,31 @@
 #include <memory>
 
 namespace {
+
+// Counts the windows shown while it lives that hold a child widget named childName.
+class ShownWindowCounter : public QObject {
+public:
+    explicit ShownWindowCounter(const QString& childName)
+        : childName_(childName)
+    {
+        qApp->installEventFilter(this);
+    }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && watched->findChild<QWidget*>(childName_)) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    QString childName_;
+    int count_ = 0;
+};
 
 const QString ancestorName = QStringLiteral("indexed_icosa");
 
@@ -145,8 +171,9 @@ private:
     void answerCompression(ModalAnswerer& answerer, const QString& codec);
     // Start, then Initialize Random Grow; the document is ready to grow.
     CTavrinDoc* readyDocument(const GrowthChoice& choice);
-    // Grow One, running during() once the run has made its first steps.
-    void runGrowOne(const std::function<void()>& during = nullptr);
+    // Grow One on the active document, running during() once the run has made its first step;
+    // false when the run ended before that.
+    bool runGrowOne(const std::function<void()>& during = nullptr);
     QString embryoFile(int seed) const;
     QString movieFile(int seed) const;
 
@@ -178,8 +205,8 @@ void GrowthTest::init()
 void GrowthTest::cleanup()
 {
     frame()->mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(20);
 }
 
 QString GrowthTest::embryoFile(int seed) const
@@ -196,9 +223,15 @@ CTavrinDoc* GrowthTest::start()
 {
     frame()->execute(vezeRuviStart);
     auto* document = frame()->activeEmbryoDocument();
-    if (document) {
-        // The viewer draws once it is mapped.
-        QTest::qWait(100);
+    CTavrinView* view = frame()->activeEmbryoView();
+    if (!document || !view) {
+        return nullptr;
+    }
+    // The viewer draws once its window is mapped.
+    QWidget* gl = view->viewer()->glWidget();
+    if (!QTest::qWaitFor([gl] { return gl->windowHandle() && gl->windowHandle()->isExposed(); })) {
+        qWarning() << "the growth view was never shown";
+        return nullptr;
     }
     return document;
 }
@@ -254,12 +287,35 @@ CTavrinDoc* GrowthTest::readyDocument(const GrowthChoice& choice)
     return document;
 }
 
-void GrowthTest::runGrowOne(const std::function<void()>& during)
+bool GrowthTest::runGrowOne(const std::function<void()>& during)
 {
-    if (during) {
-        QTimer::singleShot(300, this, during);
+    CTavrinDoc* document = frame()->activeEmbryoDocument();
+    if (!during) {
+        frame()->execute(CommandId::growOne);
+        return true;
     }
+    // Checked from the event processing of every growth step: the run is under way once the
+    // growth has put a grown shape in place of the ancestor's and no dialog (the movie
+    // compression) is up. The ancestor's shape is held so that no later node takes its address.
+    SoSeparator* root = document->root();
+    SoNode* ancestorShape = root->getChild(root->getNumChildren() - 1);
+    ancestorShape->ref();
+    bool ran = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (ran || !document->isGrowing() || QApplication::activeModalWidget() ||
+            root->getChild(root->getNumChildren() - 1) == ancestorShape) {
+            return;
+        }
+        ran = true;
+        watch.stop();
+        during();
+    });
+    watch.start(0);
     frame()->execute(CommandId::growOne);
+    watch.stop();
+    ancestorShape->unref();
+    return ran;
 }
 
 void GrowthTest::startOpensTheGrowthScene()
@@ -459,12 +515,12 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     ModalAnswerer answerer;
     answerCompression(answerer, QStringLiteral("Motion JPEG"));
     statusTexts_.clear();
-    runGrowOne([&] {
+    QVERIFY(runGrowOne([&] {
         disabledWhileGrowing = !frame()->action(CommandId::growOne)->isEnabled() &&
                                !frame()->action(initializeRandomGrow)->isEnabled() &&
                                !frame()->action(batchGrow)->isEnabled();
         stopEnabledWhileGrowing = frame()->action(stopGrowth)->isEnabled();
-    });
+    }));
     QVERIFY(answerer.allAnswered());
     QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
     QVERIFY(disabledWhileGrowing);
@@ -550,22 +606,12 @@ void GrowthTest::batchAsksForTheCompressionOnce()
         static_cast<QDialog*>(dialog)->accept();
     });
     answerCompression(answerer, QStringLiteral("Motion JPEG"));
-    int compressionQuestions = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->findChild<QComboBox*>(QStringLiteral("codec")) && !modal->property("counted").toBool()) {
-            modal->setProperty("counted", true);
-            ++compressionQuestions;
-        }
-    });
-    watch.start(5);
+    const ShownWindowCounter compressionQuestions(QStringLiteral("codec"));
     statusTexts_.clear();
     frame()->execute(batchGrow);
-    watch.stop();
     QVERIFY(answerer.allAnswered());
     QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
-    QCOMPARE(compressionQuestions, 1);
+    QCOMPARE(compressionQuestions.count(), 1);
     QCOMPARE(statusTexts_.count(QStringLiteral("threshold growth cycle 1...")), 3);
     QCOMPARE(document->growth.growthReady, 0);
     QVERIFY(!document->embryo);
@@ -581,10 +627,13 @@ void GrowthTest::stopGrowthEndsTheRunWithoutFile()
     QVERIFY(document);
     QElapsedTimer clock;
     clock.start();
-    runGrowOne([this] {
-        // Esc in the view.
+    QVERIFY(runGrowOne([this] {
+        // Esc in the view; keys reach the active window only, which the frame may not be yet
+        // again after the growth dialogs.
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
         QTest::keyClick(frame()->activeEmbryoView()->viewer()->glWidget(), Qt::Key_Escape);
-    });
+    }));
     QVERIFY2(clock.elapsed() < 10000, "the growth was not stopped");
     QVERIFY(!QFile::exists(embryoFile(43)));
     QCOMPARE(document->growth.growthReady, 0);
@@ -651,10 +700,10 @@ void GrowthTest::closingTheWindowMidRunStopsFirst()
     QVERIFY(document);
     ModalAnswerer answerer;
     bool stillOpenWhileAsked = false;
-    runGrowOne([&] {
+    QVERIFY(runGrowOne([&] {
         frame()->mdiArea()->currentSubWindow()->close();
         stillOpenWhileAsked = document && document->isGrowing();
-    });
+    }));
     QVERIFY(stillOpenWhileAsked);
     QCOMPARE(answerer.texts().size(), 1);
     QVERIFY(answerer.texts().first().contains(QLatin1String("still growing")));
@@ -673,10 +722,10 @@ void GrowthTest::quittingMidRunStopsThenCloses()
     QVERIFY(readyDocument(choice));
     ModalAnswerer answerer;
     bool visibleWhileAsked = false;
-    runGrowOne([&] {
+    QVERIFY(runGrowOne([&] {
         frame()->close();
         visibleWhileAsked = frame()->isVisible();
-    });
+    }));
     QVERIFY(visibleWhileAsked);
     QCOMPARE(answerer.texts().size(), 1);
     QVERIFY(!QFile::exists(embryoFile(45)));

@@ -294,8 +294,8 @@ void GrowthDialogsTest::loadFromFileAsksOnce()
 
     radio(*dialog, "defaultAncestor")->click();
     QCOMPARE(dialog->ancestorChoice, 1);
+    // A file dialog would have been shown and answered within the click: it is modal.
     radio(*dialog, "loadFromFile")->click();
-    QTest::qWait(100);
     QVERIFY(!answerer.allAnswered());
     QCOMPARE(dialog->ancestorChoice, 0);
     QCOMPARE(dialog->ancestorPath, QFileInfo(ancestorFile).absoluteFilePath());
@@ -547,7 +547,6 @@ void GrowthDialogsTest::compressionChoiceReachesTheWriter()
     // Reused options ask nothing.
     answerer.queue(rejectDialog);
     QCOMPARE(writer.open(1), 0);
-    QTest::qWait(100);
     QVERIFY(!answerer.allAnswered());
     QCOMPARE(writer.compressionOptions.codec, MovieCodec::mjpeg);
     QCOMPARE(writer.compressionOptions.quality, 40);
