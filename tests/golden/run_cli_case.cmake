@@ -1,6 +1,11 @@
 cmake_policy(VERSION 3.25)
 # Runs one kelmora-cli case (see CMakeLists.txt): exit status, and the written file against its
 # golden copy; with exit status 1 the output file must not exist, or with OLDER be the older file unchanged.
+# OUTPUT "-" stands for what the command prints on stdout.
+if(OUTPUT STREQUAL "-")
+  set(OUTPUT "")
+  set(printed ${WORK}/stdout.txt)
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 # With OLDER, an older file of the output's name stands before the run; a failed run keeps it.
@@ -29,8 +34,16 @@ if(DEFINED MESSAGE AND NOT "${err}" STREQUAL "${MESSAGE}\n")
   message(FATAL_ERROR "stderr: ${err}\nexpected: ${MESSAGE}")
 endif()
 if(EXPECTED)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${OUTPUT} ${EXPECTED} RESULT_VARIABLE differ)
+  if(printed)
+    file(WRITE ${printed} "${out}")
+  else()
+    set(printed ${WORK}/${OUTPUT})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${printed} ${EXPECTED} RESULT_VARIABLE differ)
   if(differ)
-    message(FATAL_ERROR "${WORK}/${OUTPUT} differs from ${EXPECTED}")
+    # The lines that differ, numbered, golden first.
+    execute_process(COMMAND diff ${EXPECTED} ${printed} OUTPUT_VARIABLE lines)
+    string(SUBSTRING "${lines}" 0 2000 lines)
+    message(FATAL_ERROR "${printed} differs from ${EXPECTED}:\n${lines}")
   endif()
 endif()
