@@ -10,27 +10,53 @@ TEST(Random, FirstValuesOfKnownSeeds)
     seedRandom(1);
     EXPECT_EQ(41, nextRandom());
     EXPECT_EQ(18467, nextRandom());
+    for (int i = 3; i < 1000; ++i) {
+        nextRandom();
+    }
+    EXPECT_EQ(12249, nextRandom());
     seedRandom(0);
     EXPECT_EQ(38, nextRandom());
+    // The state wraps around at 32 bits.
+    seedRandom(4294967295u);
+    EXPECT_EQ(35, nextRandom());
+    EXPECT_EQ(29739, nextRandom());
 }
 
-TEST(SourceDraws, EachDrawTakesThreeValuesInOrder)
+// The sources the three channels draw one after the other from a fresh seed, each taking three
+// values (lifetime, threshold, source cell); the first channel's lifetime shrinks with a weaker
+// threshold (seed 5: 15 becomes 7, seed 1: 2 becomes 1).
+struct SourceDrawCase {
+    uint32_t seed;
+    int lifetime1, threshold1, sourceCell1;
+    int lifetime2, threshold2, sourceCell2;
+    int lifetime3, threshold3, sourceCell3;
+};
+
+const SourceDrawCase sourceDrawCases[] = {
+    {1, 1, 23, 10, 1, 80, 4, 19, 79, 10},
+    {5, 7, 44, 3, 10, 51, 2, 8, 70, 4},
+    {2024, 9, 73, 1, 17, 58, 2, 11, 62, 9},
+};
+
+TEST(SourceDraws, KnownSeedsGiveKnownSources)
 {
     auto e = loadIcosahedron();
-    const uint32_t seed = 2024;
-    seedRandom(seed);
-    const int r1 = nextRandom(), r2 = nextRandom(), r3 = nextRandom();
-    const int r4 = nextRandom(), r5 = nextRandom(), r6 = nextRandom();
-    seedRandom(seed);
-    e->drawSource1();
-    e->drawSource2();
-    const int lifetime = r1 % 20 + 1;
-    EXPECT_EQ(r2 % 65 + 16, e->threshold1);
-    EXPECT_EQ(1 + lifetime * (e->threshold1 - 15) / 65, e->lifetime1);
-    EXPECT_EQ(r3 % 12, e->sourceCell1);
-    EXPECT_EQ(r4 % 20 + 1, e->lifetime2);
-    EXPECT_EQ(r5 % 30 + 51, e->threshold2);
-    EXPECT_EQ(r6 % 12, e->sourceCell2);
+    for (const SourceDrawCase& c : sourceDrawCases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        seedRandom(c.seed);
+        e->drawSource1();
+        e->drawSource2();
+        e->drawSource3();
+        EXPECT_EQ(c.lifetime1, e->lifetime1);
+        EXPECT_EQ(c.threshold1, e->threshold1);
+        EXPECT_EQ(c.sourceCell1, e->sourceCell1);
+        EXPECT_EQ(c.lifetime2, e->lifetime2);
+        EXPECT_EQ(c.threshold2, e->threshold2);
+        EXPECT_EQ(c.sourceCell2, e->sourceCell2);
+        EXPECT_EQ(c.lifetime3, e->lifetime3);
+        EXPECT_EQ(c.threshold3, e->threshold3);
+        EXPECT_EQ(c.sourceCell3, e->sourceCell3);
+    }
 }
 
 TEST(SourceDraws, RangesOverManyDraws)
