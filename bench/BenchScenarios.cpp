@@ -49,12 +49,12 @@ GrowthSettings wholeRunSettings(const std::string& outputFolder)
 {
     GrowthSettings s;
     s.ancestorChoice = 1;
-    s.thresholdCycles = 58;
-    s.interactionCycles = 4;
-    s.hydroPcdCycles = 1;
-    s.hydroInteractionPcdCycles = 1;
-    s.shrinkagePcdCycles = 2;
-    s.shrinkageInteractionPcdCycles = 2;
+    s.cycles.thresholdCycles = 58;
+    s.cycles.interactionCycles = 4;
+    s.cycles.hydroPcdCycles = 1;
+    s.cycles.hydroInteractionPcdCycles = 1;
+    s.cycles.shrinkagePcdCycles = 2;
+    s.cycles.shrinkageInteractionPcdCycles = 2;
     s.defaultAncestorPath = ancestorPath;
     s.embryosFolder = outputFolder;
     s.growthReady = 1;

@@ -205,12 +205,7 @@ void CTavrinDoc::OnInitializeRandomGrow()
         AppMessageBox::show(QStringLiteral("Please check appropriate options"));
         return;
     }
-    growth.thresholdCycles = dialog.thresholdCycles;
-    growth.interactionCycles = dialog.interactionCycles;
-    growth.hydroPcdCycles = dialog.hydroPcdCycles;
-    growth.hydroInteractionPcdCycles = dialog.hydroInteractionPcdCycles;
-    growth.shrinkagePcdCycles = dialog.shrinkagePcdCycles;
-    growth.shrinkageInteractionPcdCycles = dialog.shrinkageInteractionPcdCycles;
+    growth.cycles = dialog.cycles;
     growth.recordMovie = dialog.recordMovie;
     growth.ancestorChoice = dialog.ancestorChoice;
 

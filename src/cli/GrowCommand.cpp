@@ -52,12 +52,8 @@ int grow(const GrowOptions& options)
     settings.baseFolder = programFolder();
     const OutputFolders folders = outputFoldersFor(options.outDir);
     settings.embryosFolder = folders.embryos;
-    settings.thresholdCycles = options.cycles[0];
-    settings.interactionCycles = options.cycles[1];
-    settings.hydroPcdCycles = options.cycles[2];
-    settings.hydroInteractionPcdCycles = options.cycles[3];
-    settings.shrinkagePcdCycles = options.cycles[4];
-    settings.shrinkageInteractionPcdCycles = options.cycles[5];
+    const std::array<int, 6>& c = options.cycles;
+    settings.cycles = CycleCounts{c[0], c[1], c[2], c[3], c[4], c[5]};
 
     ForceThreads::setCount(options.threads);
     if (options.threads == 0) {

@@ -27,16 +27,16 @@ growthPaDlg::growthPaDlg(QWidget* parent) : GrowthChoiceDialog(parent)
     };
     const Phase phases[] = {
         {"thresholdCycles", "Threshold Growth Cycles", {19, 15}, {39, 25, 33, 82}, {43, 112, 27, 13}, 500,
-         &thresholdCycles},
+         &cycles.thresholdCycles},
         {"interactionCycles", "Interaction Growth Cycles", {101, 15}, {130, 25, 32, 81}, {133, 112, 27, 13}, 100,
-         &interactionCycles},
-        {"hydroPcdCycles", "Hydro PCD Cycles", {24, 130}, {39, 144, 32, 81}, {41, 230, 27, 13}, 100, &hydroPcdCycles},
+         &cycles.interactionCycles},
+        {"hydroPcdCycles", "Hydro PCD Cycles", {24, 130}, {39, 144, 32, 81}, {41, 230, 27, 13}, 100, &cycles.hydroPcdCycles},
         {"hydroInteractionPcdCycles", "Hydro Interaction PCD Cycles", {93, 129}, {131, 145, 32, 82},
-         {133, 230, 27, 13}, 100, &hydroInteractionPcdCycles},
+         {133, 230, 27, 13}, 100, &cycles.hydroInteractionPcdCycles},
         {"shrinkagePcdCycles", "Shrinkage PCD Cycles", {18, 246}, {40, 257, 31, 83}, {43, 342, 27, 13}, 100,
-         &shrinkagePcdCycles},
+         &cycles.shrinkagePcdCycles},
         {"shrinkageInteractionPcdCycles", "Shrinkage  Interaction PCD Cycles", {93, 247}, {129, 258, 32, 82},
-         {131, 342, 27, 13}, 100, &shrinkageInteractionPcdCycles},
+         {131, 342, 27, 13}, 100, &cycles.shrinkageInteractionPcdCycles},
     };
     for (const Phase& phase : phases) {
         auto* label = new QLabel(QString::fromLatin1(phase.label), this);

@@ -5,19 +5,14 @@
 
 #include "dialogs/GrowthChoiceDialog.h"
 
-#include <cstdint>
+#include "model/CycleCounts.h"
 
 class growthPaDlg : public GrowthChoiceDialog {
     Q_OBJECT
 public:
     explicit growthPaDlg(QWidget* parent = nullptr);
 
-    int32_t thresholdCycles = 0;
-    int32_t interactionCycles = 0;
-    int32_t hydroPcdCycles = 0;
-    int32_t hydroInteractionPcdCycles = 0;
-    int32_t shrinkagePcdCycles = 0;
-    int32_t shrinkageInteractionPcdCycles = 0;
+    CycleCounts cycles;
 
 protected:
     // Left lowers a slider by one step and Right raises it, as on a trackbar.

@@ -58,12 +58,12 @@ int embryos::write(const std::string& path) const
     std::string out;
     out.reserve(static_cast<std::size_t>(cellCount) * 120 + triangles.size() * 24 + 512);
     appendHeaderLine(out, "# seed number: ", seed);
-    appendHeaderLine(out, "# No. of Cycles in Threhold Growth: ", thresholdCycles);
-    appendHeaderLine(out, "# No. of Cycles in Interaction Growth: ", interactionCycles);
-    appendHeaderLine(out, "# No. of Cycles in Hydro PCD: ", hydroPcdCycles);
-    appendHeaderLine(out, "# No. of Cycles in Hydro Interaction PCD: ", hydroInteractionPcdCycles);
-    appendHeaderLine(out, "# No. of Cycles in Shrinkage PCD: ", shrinkagePcdCycles);
-    appendHeaderLine(out, "# No. of Cycles in Shrinkage Interaction PCD: ", shrinkageInteractionPcdCycles);
+    appendHeaderLine(out, "# No. of Cycles in Threhold Growth: ", cycles.thresholdCycles);
+    appendHeaderLine(out, "# No. of Cycles in Interaction Growth: ", cycles.interactionCycles);
+    appendHeaderLine(out, "# No. of Cycles in Hydro PCD: ", cycles.hydroPcdCycles);
+    appendHeaderLine(out, "# No. of Cycles in Hydro Interaction PCD: ", cycles.hydroInteractionPcdCycles);
+    appendHeaderLine(out, "# No. of Cycles in Shrinkage PCD: ", cycles.shrinkagePcdCycles);
+    appendHeaderLine(out, "# No. of Cycles in Shrinkage Interaction PCD: ", cycles.shrinkageInteractionPcdCycles);
     out += "# Ancestor Name: " + ancestorName + crlf;
     appendHeaderLine(out, "# vertex no: ", cellCount);
     appendHeaderLine(out, "# triangles no: ", static_cast<long>(triangles.size()));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/CVertexStruct.h"
+#include "model/CycleCounts.h"
 #include "model/triangle.h"
 
 #include <Inventor/SbColor.h>
@@ -100,12 +101,8 @@ public:
     int16_t lifetime2 = 0;
     int16_t lifetime3 = 0;
     int32_t seed = 0;
-    int32_t thresholdCycles = 0;
-    int32_t interactionCycles = 0;
-    int32_t hydroPcdCycles = 0;
-    int32_t hydroInteractionPcdCycles = 0;
-    int32_t shrinkagePcdCycles = 0;
-    int32_t shrinkageInteractionPcdCycles = 0;
+    // The counts of the run that made the embryo, for its file header.
+    CycleCounts cycles;
     std::string ancestorName;
 
     // Display arrays: empty until filled by a refresh or the display reader.

@@ -1,6 +1,8 @@
 // The growth settings a document keeps for its next run.
 #pragma once
 
+#include "model/CycleCounts.h"
+
 #include <string>
 
 struct GrowthSettings {
@@ -8,12 +10,7 @@ struct GrowthSettings {
     int ancestorChoice = 1;
     // 1: the run is recorded as a movie (the movie writer is open).
     int recordMovie = 0;
-    int thresholdCycles = 0;
-    int interactionCycles = 0;
-    int hydroPcdCycles = 0;
-    int hydroInteractionPcdCycles = 0;
-    int shrinkagePcdCycles = 0;
-    int shrinkageInteractionPcdCycles = 0;
+    CycleCounts cycles;
     std::string ancestorPath;
     std::string defaultAncestorPath;
     // Folder of the program file; the ancestor search starts here.

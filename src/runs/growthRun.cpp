@@ -25,7 +25,7 @@ public:
 
     void run()
     {
-        const GrowthSettings& s = settings_;
+        const CycleCounts& s = settings_.cycles;
         if (s.thresholdCycles + s.interactionCycles > 0) {
             host_.progressSetRange(s.thresholdCycles + s.interactionCycles);
             for (int c = 1; c <= s.thresholdCycles; ++c)
@@ -194,12 +194,7 @@ RunOutcome growthRun(GrowthSettings& settings, std::unique_ptr<embryos>& embryo,
 {
     const std::string path = grownEmbryoPath(settings, embryo->seed);
     // The embryo's copies of the counts are only for the file header; the run loops on the settings.
-    embryo->thresholdCycles = settings.thresholdCycles;
-    embryo->interactionCycles = settings.interactionCycles;
-    embryo->hydroPcdCycles = settings.hydroPcdCycles;
-    embryo->hydroInteractionPcdCycles = settings.hydroInteractionPcdCycles;
-    embryo->shrinkagePcdCycles = settings.shrinkagePcdCycles;
-    embryo->shrinkageInteractionPcdCycles = settings.shrinkageInteractionPcdCycles;
+    embryo->cycles = settings.cycles;
 
     host.progressCreate("growing embryo ...");
     try {

@@ -117,9 +117,9 @@ void GrowthDialogsTest::untouchedRandomDialogReportsNothingChosen()
     QCOMPARE(dialog.ancestorChoice, -2);
     QCOMPARE(dialog.seed, -1000);
     QVERIFY(dialog.ancestorPath.isEmpty());
-    const int32_t counts[] = {dialog.thresholdCycles,    dialog.interactionCycles,  dialog.hydroPcdCycles,
-                              dialog.hydroInteractionPcdCycles, dialog.shrinkagePcdCycles,
-                              dialog.shrinkageInteractionPcdCycles};
+    const int32_t counts[] = {dialog.cycles.thresholdCycles,    dialog.cycles.interactionCycles,  dialog.cycles.hydroPcdCycles,
+                              dialog.cycles.hydroInteractionPcdCycles, dialog.cycles.shrinkagePcdCycles,
+                              dialog.cycles.shrinkageInteractionPcdCycles};
     for (int32_t count : counts) {
         QCOMPARE(count, 0);
     }
@@ -185,12 +185,12 @@ void GrowthDialogsTest::slidersReachTheirEnds()
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(dialog.findChild<QLineEdit*>(name + "Box")->text(), QString::number(end));
     const QHash<QString, int32_t> counts = {
-        {"thresholdCycles", dialog.thresholdCycles},
-        {"interactionCycles", dialog.interactionCycles},
-        {"hydroPcdCycles", dialog.hydroPcdCycles},
-        {"hydroInteractionPcdCycles", dialog.hydroInteractionPcdCycles},
-        {"shrinkagePcdCycles", dialog.shrinkagePcdCycles},
-        {"shrinkageInteractionPcdCycles", dialog.shrinkageInteractionPcdCycles},
+        {"thresholdCycles", dialog.cycles.thresholdCycles},
+        {"interactionCycles", dialog.cycles.interactionCycles},
+        {"hydroPcdCycles", dialog.cycles.hydroPcdCycles},
+        {"hydroInteractionPcdCycles", dialog.cycles.hydroInteractionPcdCycles},
+        {"shrinkagePcdCycles", dialog.cycles.shrinkagePcdCycles},
+        {"shrinkageInteractionPcdCycles", dialog.cycles.shrinkageInteractionPcdCycles},
     };
     // Only the slider moved reports a count.
     for (auto count = counts.begin(); count != counts.end(); ++count) {
@@ -214,13 +214,13 @@ void GrowthDialogsTest::keyboardAndMouseMoveSlidersDownward()
                           {Qt::Key_Left, 20}, {Qt::Key_End, 100},     {Qt::Key_PageUp, 80}, {Qt::Key_Home, 0}};
     for (const Step& step : steps) {
         QTest::keyClick(slider, step.key);
-        QCOMPARE(dialog.interactionCycles, step.value);
+        QCOMPARE(dialog.cycles.interactionCycles, step.value);
         QCOMPARE(box->text(), QString::number(step.value));
     }
     // The minimum is at the top: a click below the handle raises the value.
     QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, slider->height() - 3));
-    QVERIFY(dialog.interactionCycles > 0);
-    QCOMPARE(box->text(), QString::number(dialog.interactionCycles));
+    QVERIFY(dialog.cycles.interactionCycles > 0);
+    QCOMPARE(box->text(), QString::number(dialog.cycles.interactionCycles));
 }
 
 void GrowthDialogsTest::escapeCancels_data()

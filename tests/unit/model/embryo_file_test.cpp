@@ -93,8 +93,8 @@ std::string tetrahedronWithFaces(int faces)
 TEST(EmbryoFile, WriteGivesExactHeaderAndCrlfRecords)
 {
     auto e = loadIcosahedron(42);
-    e->thresholdCycles = 3;
-    e->shrinkageInteractionPcdCycles = 7;
+    e->cycles.thresholdCycles = 3;
+    e->cycles.shrinkageInteractionPcdCycles = 7;
     const std::string path = tempPath("embryo.42.obj");
     ASSERT_EQ(1, e->write(path));
     const std::vector<std::string> l = lines(readText(path));

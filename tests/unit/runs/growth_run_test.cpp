@@ -34,12 +34,12 @@ protected:
 
     void setCycles(int t, int i, int h, int hi, int s, int si)
     {
-        settings.thresholdCycles = t;
-        settings.interactionCycles = i;
-        settings.hydroPcdCycles = h;
-        settings.hydroInteractionPcdCycles = hi;
-        settings.shrinkagePcdCycles = s;
-        settings.shrinkageInteractionPcdCycles = si;
+        settings.cycles.thresholdCycles = t;
+        settings.cycles.interactionCycles = i;
+        settings.cycles.hydroPcdCycles = h;
+        settings.cycles.hydroInteractionPcdCycles = hi;
+        settings.cycles.shrinkagePcdCycles = s;
+        settings.cycles.shrinkageInteractionPcdCycles = si;
     }
 
     std::vector<std::string> filesWritten() const
@@ -207,7 +207,7 @@ TEST_F(GrowthRun, ErrorsAndStopsLeaveNoFileAndKeepTheEmbryo)
     };
     for (const Case& c : cases) {
         GrowthSettings s = settings;
-        s.hydroPcdCycles = 1;
+        s.cycles.hydroPcdCycles = 1;
         RecordingHost host;
         c.arrange(host, s);
         auto embryo = loadIcosahedron(5);
