@@ -20,7 +20,7 @@
 #include "platform/FrameStatusBar.h"
 #include "render/FrameRecorder.h"
 #include "render/MoviePipeline.h"
-#include "render/scene/CapturedShape.h"
+#include "render/scene/ShapeReplacement.h"
 #include "render/scene/EmbryoFileScene.h"
 #include "runs/AncestorSearch.h"
 #include "runs/GrowthPreparation.h"
@@ -28,7 +28,6 @@
 #include "runs/OutputNames.h"
 #include "runs/growthRun.h"
 
-#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QCoreApplication>
@@ -172,25 +171,13 @@ void CTavrinDoc::prepareFolders()
     }
 }
 
-void CTavrinDoc::removeShape()
-{
-    SoSearchAction search;
-    search.setName(SbName("shapenode"));
-    search.setInterest(SoSearchAction::FIRST);
-    search.apply(root_);
-    if (search.getPath()) {
-        root_->removeChild(root_->getNumChildren() - 1);
-    }
-}
-
 bool CTavrinDoc::prepareAndShowEmbryo()
 {
     AncestorQuestionBox question;
     if (!prepareEmbryo(*embryo, growth, question)) {
         return false;
     }
-    embryo->buildShapeNode(0);
-    root_->addChild(embryo->shapeRoot);
+    appendShape(*root_, *embryo, 0);
     return true;
 }
 
@@ -225,7 +212,7 @@ void CTavrinDoc::OnInitializeRandomGrow()
             const IdleTextAfterSearch restore(*statusBar, idle);
             findDefaultAncestor(growth, statusBar);
         }
-        removeShape();
+        removeShape(*root_, ShapeRemoval::whenShapeShown);
         embryo = std::make_unique<embryos>();
         replaced = true;
         embryo->seed = dialog.seed;
@@ -292,7 +279,7 @@ void CTavrinDoc::OnBatchGrow()
     setGrowing(true);
     try {
         for (int k = 0; k < count && !stopRequested_; ++k) {
-            removeShape();
+            removeShape(*root_, ShapeRemoval::whenShapeShown);
             try {
                 embryo = std::make_unique<embryos>();
             } catch (const std::bad_alloc&) {

@@ -84,8 +84,6 @@ private:
     // baseFolder and the output folders; says once where they are when the program folder
     // cannot be written.
     void prepareFolders();
-    // The shape of the previous embryo leaves the root.
-    void removeShape();
     // Prepares the embryo from the growth settings (seeds the generator, reads the chosen
     // ancestor) and shows its shape; false when prepareGrowth failed.
     bool prepareAndShowEmbryo();

@@ -2,7 +2,7 @@
 
 #include "model/embryos.h"
 #include "render/MovieWriter.h"
-#include "render/scene/CapturedShape.h"
+#include "render/scene/ShapeReplacement.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
@@ -32,11 +32,8 @@ HeadlessFrameCapture::~HeadlessFrameCapture()
 
 void HeadlessFrameCapture::showShape(embryos& embryo)
 {
-    const int last = root_->getNumChildren() - 1;
-    if (last >= 0 && root_->getChild(last)->getName() == SbName("shapenode"))
-        root_->removeChild(last);
-    embryo.buildShapeNode(0);
-    root_->addChild(embryo.shapeRoot);
+    removeShape(*root_, ShapeRemoval::whenShapeShown);
+    appendShape(*root_, embryo, 0);
 }
 
 bool HeadlessFrameCapture::captureFrame(embryos& embryo, int recordMovie)

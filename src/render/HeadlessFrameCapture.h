@@ -17,8 +17,8 @@ public:
     HeadlessFrameCapture(const HeadlessFrameCapture&) = delete;
     HeadlessFrameCapture& operator=(const HeadlessFrameCapture&) = delete;
 
-    // Shows the embryo in the scene's uniform look before a run: replaces the root's
-    // "shapenode" child, if there is one, by a shape built without material.
+    // Shows the embryo in the scene's uniform look before a run, as the growth commands do:
+    // replaces the previous shape, if one is shown, by a shape built without material.
     void showShape(embryos& embryo);
     // After every growth step: the coloured shape replaces the last child, and when recordMovie
     // is 1 and the writer is open, one frame goes to the movie. False when a frame was wanted but

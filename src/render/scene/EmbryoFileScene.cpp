@@ -3,6 +3,7 @@
 #include "model/TextError.h"
 #include "model/embryos.h"
 #include "render/scene/DocumentScene.h"
+#include "render/scene/ShapeReplacement.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -20,6 +21,5 @@ void openForDisplay(const std::string& path, SoSeparator& root, SceneNodes& node
     // The shape outlives the reader through the root.
     embryos reader;
     reader.readForDisplay(path);
-    reader.buildShapeNode(0);
-    root.addChild(reader.shapeRoot);
+    appendShape(root, reader, 0);
 }

@@ -1,6 +1,6 @@
 #include "render/scene/GrowthFrameScene.h"
 
-#include "render/scene/CapturedShape.h"
+#include "render/scene/ShapeReplacement.h"
 #include "render/scene/FrameSnapshot.h"
 
 #include <Inventor/SoDB.h>
