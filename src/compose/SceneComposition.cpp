@@ -6,6 +6,7 @@
 #include "compose/SceneSettings.h"
 #include "compose/TextureSynthesis.h"
 #include "model/random.h"
+#include "render/OffscreenRenderer.h"
 
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
@@ -77,6 +78,7 @@ void composeEmbryos(SoSeparator& root, const std::vector<std::string>& backgroun
 {
     const std::vector<int> order = selectionOrder(static_cast<int>(background.size()));
     ProgressScope scope(progress, sceneEmbryoCount);
+    OffscreenRenderer renderer;
     for (int p = 0; p < sceneEmbryoCount; ++p) {
         HeldNode<SoSeparator> child(new SoSeparator);
         auto* texture = new SoTexture2;
@@ -88,7 +90,7 @@ void composeEmbryos(SoSeparator& root, const std::vector<std::string>& backgroun
         auto* translation = new SoTranslation;
         translation->translation = sceneLayout[static_cast<std::size_t>(p)];
         child->addChild(translation);
-        synthesize(background, *texture, sceneTextureSize, sceneTextureSize, shapes);
+        synthesize(background, *texture, sceneTextureSize, sceneTextureSize, shapes, renderer);
         child->addChild(shape.get());
         root.addChild(child.get());
         progress.step();

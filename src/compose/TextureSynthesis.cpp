@@ -66,6 +66,13 @@ const std::array<SbVec3f, photographedEmbryos> textureLayout = {{
 bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
                 EmbryoShapes& shapes)
 {
+    OffscreenRenderer renderer;
+    return synthesize(paths, texture, width, height, shapes, renderer);
+}
+
+bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
+                EmbryoShapes& shapes, OffscreenRenderer& renderer)
+{
     if (paths.size() < static_cast<std::size_t>(photographedEmbryos))
         throw TextError("A texture needs at least 19 embryo files.");
     const std::vector<int> order = selectionOrder(static_cast<int>(paths.size()));
@@ -78,7 +85,6 @@ bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int 
         appendEmbryo(*scene, shapes.shapeOf(path), textureLayout[static_cast<std::size_t>(k)]);
     }
 
-    OffscreenRenderer renderer;
     renderer.setViewportSize(width, height);
     renderer.setBackgroundColor(0.5f, 0.5f, 0.5f);
     if (!renderer.render(scene.get()))

@@ -10,6 +10,7 @@
 #include <vector>
 
 class EmbryoShapes;
+class OffscreenRenderer;
 class SoTexture2;
 
 constexpr int photographedEmbryos = 19;
@@ -26,3 +27,7 @@ extern const std::array<SbVec3f, photographedEmbryos> textureLayout;
 // fewer than 19 files.
 bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
                 EmbryoShapes& shapes);
+// The same through the given renderer, which keeps its GL context from one synthesis to the next:
+// a composition photographs 22 textures. Its viewport and background colour are set here.
+bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
+                EmbryoShapes& shapes, OffscreenRenderer& renderer);

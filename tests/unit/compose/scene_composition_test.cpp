@@ -5,6 +5,7 @@
 #include "compose/BackgroundSelection.h"
 #include "compose/SceneComposition.h"
 #include "compose/TextureMethods.h"
+#include "compose/TextureSynthesis.h"
 #include "model/random.h"
 #include "model/EmbryoFileError.h"
 
@@ -118,6 +119,19 @@ TEST(SceneComposition, FiveSettingsThenTwentyTwoTexturedEmbryosInTheirPlaces)
 TEST(SceneComposition, TexturesDifferAndFilesReadOnceComposeTheSameScene)
 {
     const std::vector<std::string> paths = backgroundFiles();
+    // The textures of 22 syntheses, each with files read afresh and a renderer of its own, made
+    // from the generator as the composition leaves it after the light and the shuffle.
+    std::vector<TextureImage> separate;
+    seedRandom(4);
+    nextRandom();
+    selectionOrder(static_cast<int>(paths.size()));
+    for (int p = 0; p < sceneEmbryoCount; ++p) {
+        HeldNode<SoTexture2> texture(new SoTexture2);
+        FreshEmbryoShapes files;
+        ASSERT_TRUE(synthesize(paths, *texture, sceneTextureSize, sceneTextureSize, files));
+        separate.push_back(imageOf(*texture));
+    }
+
     std::vector<TextureImage> textures[2];
     CachedEmbryoShapes cached;
     FreshEmbryoShapes fresh;
@@ -129,6 +143,7 @@ TEST(SceneComposition, TexturesDifferAndFilesReadOnceComposeTheSameScene)
         composeScene(*root, paths, paths[3], *sources[s], progress);
         textures[s] = texturesOf(root.get());
     }
+    EXPECT_TRUE(textures[0] == separate) << "one renderer for all textures draws what separate ones draw";
     EXPECT_TRUE(textures[0] == textures[1]);
     for (int a = 0; a < sceneEmbryoCount; ++a)
         for (int b = a + 1; b < sceneEmbryoCount; ++b)
