@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // The best --jobs measured on a 16-core machine; fewer where fewer cores may be used.
-constexpr int defaultJobs = 4;
+constexpr int defaultJobs = 8;
 constexpr const char* builtInAncestorName = "indexed_icosa";
 
 volatile std::sig_atomic_t stopSignal = 0;

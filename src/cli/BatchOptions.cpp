@@ -14,7 +14,7 @@ const char* const batchUsage =
     "  --seeds LIST      the seeds: a range A-B, a list A,B,C, or both (1-10,20,30-32); no seed twice\n"
     "  --count N         N distinct seeds drawn from the clock, as Random Seed draws one (printed)\n"
     "  --jobs J          embryos grown at once, each in its own process with its share of the\n"
-    "                    cores (default: 4, at most the cores this process may use)\n"
+    "                    cores (default: 8, at most the cores this process may use)\n"
     "  --shard I/N       grow only seeds I, I+N, I+2N, ... of the list and keep the summary in\n"
     "                    batch.<I>.json (default in a Slurm job array numbered 0 to N-1: the\n"
     "                    task's index and the array's size); 'kelmora-cli batch-merge DIR'\n"
