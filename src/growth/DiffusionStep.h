@@ -8,5 +8,9 @@ class embryos;
 // cells, each neighbour resolved once. Bit-identical to referenceDiffusionStep.
 void diffusionStep(embryos& e, bool recordPeaks);
 
+// The first part of every step: a fresh source for each channel whose lifetime has run out
+// (channels 2 and 3 only while there are triangles), in channel order.
+void drawDueSources(embryos& e);
+
 // The literal step: channel after channel, cell after cell. The reference the tests compare with.
 void referenceDiffusionStep(embryos& e, bool recordPeaks);

@@ -82,7 +82,7 @@ void diffuseCells(embryos& e, const StepInput& in, int first, int last)
 }
 } // namespace
 
-void diffusionStep(embryos& e, bool recordPeaks)
+void drawDueSources(embryos& e)
 {
     if (e.lifetime1 <= 0)
         e.drawSource1();
@@ -90,6 +90,11 @@ void diffusionStep(embryos& e, bool recordPeaks)
         e.drawSource2();
     if (e.lifetime3 <= 0 && !e.triangles.empty())
         e.drawSource3();
+}
+
+void diffusionStep(embryos& e, bool recordPeaks)
+{
+    drawDueSources(e);
 
     // The values at the start of the step: each channel's new values depend on its own only.
     std::vector<float> old;

@@ -5,22 +5,10 @@
 #include "render/scene/ShapeReplacement.h"
 
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-namespace {
-SoSeparator* newRoot()
-{
-    if (!SoDB::isInitialized())
-        SoDB::init();
-    auto* root = new SoSeparator;
-    root->ref();
-    return root;
-}
-} // namespace
-
 HeadlessFrameCapture::HeadlessFrameCapture(MovieWriter& writer)
-    : root_(newRoot()), view_(root_), writer_(writer), recorder_(writer)
+    : root_(newDocumentRoot()), view_(root_), writer_(writer), recorder_(writer)
 {
     setUpGrowthBaseScene(*root_, nodes_);
 }

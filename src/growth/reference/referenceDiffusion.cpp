@@ -52,12 +52,7 @@ float diffusedValue(const embryos& e, int i, const std::vector<float>& old)
 
 void referenceDiffusionStep(embryos& e, bool recordPeaks)
 {
-    if (e.lifetime1 <= 0)
-        e.drawSource1();
-    if (e.lifetime2 <= 0 && !e.triangles.empty())
-        e.drawSource2();
-    if (e.lifetime3 <= 0 && !e.triangles.empty())
-        e.drawSource3();
+    drawDueSources(e);
 
     std::vector<float> old;
     try {

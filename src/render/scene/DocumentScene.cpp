@@ -1,5 +1,6 @@
 #include "render/scene/DocumentScene.h"
 
+#include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -63,6 +64,15 @@ SceneNodes::~SceneNodes()
     release(material);
     release(texture);
     release(complexity);
+}
+
+SoSeparator* newDocumentRoot()
+{
+    if (!SoDB::isInitialized())
+        SoDB::init();
+    auto* root = new SoSeparator;
+    root->ref();
+    return root;
 }
 
 void setUpViewingScene(SoSeparator& root, SceneNodes& nodes)

@@ -28,6 +28,10 @@ struct SceneNodes {
     ~SceneNodes();
 };
 
+// A new, empty document root holding one reference; initialises the scene library first when
+// nothing has yet.
+SoSeparator* newDocumentRoot();
+
 // Appends camera (0,0,8), shape hints, the default grey material, complexity and an empty
 // texture to root, replacing the nodes held in the fields.
 void setUpViewingScene(SoSeparator& root, SceneNodes& nodes);

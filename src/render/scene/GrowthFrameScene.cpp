@@ -3,21 +3,9 @@
 #include "render/scene/ShapeReplacement.h"
 #include "render/scene/FrameSnapshot.h"
 
-#include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-namespace {
-SoSeparator* newRoot()
-{
-    if (!SoDB::isInitialized())
-        SoDB::init();
-    auto* root = new SoSeparator;
-    root->ref();
-    return root;
-}
-} // namespace
-
-GrowthFrameScene::GrowthFrameScene() : root_(newRoot()), view_(root_)
+GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_)
 {
     setUpGrowthBaseScene(*root_, nodes_);
     // Stands for the embryo's shape, which every capture replaces as the root's last child.
