@@ -4,7 +4,8 @@
 # folder; batch-merge's summary and the embryo files must equal a batch grown locally.
 # Exit status 77 (skipped) with the reason when the daemons cannot be started here.
 set -uo pipefail
-cli="$1"
+# The job runs in the work folder: the path must not depend on where the test started.
+cli="$(readlink -f "$1")"
 seeds=1-8
 cycles=3,2,1,1,2,2
 
