@@ -1,6 +1,7 @@
 #include "platform/ExaminerViewer.h"
 
 #include "platform/ForeignContexts.h"
+#include "render/scene/Headlight.h"
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
@@ -37,6 +38,7 @@ ExaminerViewer::ExaminerViewer(QWidget* parent, SoNode* root)
     auto* layout = new QVBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
     viewer_ = new SoQtExaminerViewer(parent, nullptr, TRUE, SoQtFullViewer::BUILD_ALL, SoQtViewer::BROWSER);
+    setUpHeadlight(*viewer_->getHeadlight());
     layout->addWidget(viewer_->getWidget());
     // Before a scene graph is set this leaves the camera alone; the viewer then takes the
     // camera it finds in root.

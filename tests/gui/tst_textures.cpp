@@ -207,8 +207,7 @@ void TexturesTest::sceneRightAfterStartSavesWhatTheCommandLineMakes()
     const QImage cli = QImage(made).convertToFormat(QImage::Format_RGB888);
     QCOMPARE(app.size(), QSize(512, 512));
     QCOMPARE(cli.size(), QSize(512, 512));
-    // The same scene from the same draws: the same pixels, but for the shading of the viewer's
-    // headlight, which lights the picture from a little further up and to the right.
+    // The same scene from the same draws, seen under the same headlight.
     int differing = 0;
     int silhouette = 0;
     for (int y = 0; y < 512; ++y) {

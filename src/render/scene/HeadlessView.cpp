@@ -1,5 +1,7 @@
 #include "render/scene/HeadlessView.h"
 
+#include "render/scene/Headlight.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -35,9 +37,11 @@ SbMatrix matrixAbove(const SoPath& cameraPath, const SbViewportRegion& viewport)
 HeadlessView::HeadlessView(SoNode* documentRoot) : documentRoot_(documentRoot), graph_(new SoSeparator)
 {
     graph_->ref();
-    // Standing before the document's camera, the light keeps its default direction (0, 0, -1)
-    // in eye space: it shines from the viewer into the scene, like the viewer's headlight.
-    graph_->addChild(new SoDirectionalLight);
+    // Standing before the document's camera, the light's direction is in eye space, where the
+    // examiner view's headlight shines.
+    auto* light = new SoDirectionalLight;
+    setUpHeadlight(*light);
+    graph_->addChild(light);
     graph_->addChild(documentRoot_);
 }
 

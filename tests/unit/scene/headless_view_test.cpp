@@ -1,5 +1,5 @@
-// The headless view of a document root: headlight in front, near and far planes fitted to the
-// scene as the viewer fits them, the camera's placement left alone.
+// The headless view of a document root: the examiner view's headlight in front, near and far
+// planes fitted to the scene as the viewer fits them, the camera's placement left alone.
 #include "render/scene/HeadlessView.h"
 
 #include <Inventor/SbViewportRegion.h>
@@ -51,7 +51,8 @@ TEST_P(HeadlessViewFit, PlanesEncloseTheSceneBox)
     auto* top = static_cast<SoSeparator*>(graph);
     ASSERT_EQ(2, top->getNumChildren());
     EXPECT_TRUE(top->getChild(0)->isOfType(SoDirectionalLight::getClassTypeId()));
-    EXPECT_EQ(SbVec3f(0, 0, -1), static_cast<SoDirectionalLight*>(top->getChild(0))->direction.getValue());
+    // The examiner view's headlight, in eye space.
+    EXPECT_EQ(SbVec3f(1, -1, -10), static_cast<SoDirectionalLight*>(top->getChild(0))->direction.getValue());
     EXPECT_EQ(root, top->getChild(1));
 }
 
