@@ -1,5 +1,6 @@
 #include "render/MoviePipeline.h"
 
+#include "growth/ForceThreads.h"
 #include "render/AviEncoder.h"
 #include "render/FrameRecorder.h"
 #include "render/MovieWriter.h"
@@ -49,8 +50,9 @@ MoviePipeline::~MoviePipeline()
 
 int MoviePipeline::defaultRenderers()
 {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores / 4, 1, 4);
+    // A quarter of the growth's threads (the cores this process may use, or what --threads and
+    // KELMORA_THREADS give it): four keep the scene library's share of each frame busy.
+    return std::clamp(ForceThreads::count() / 4, 1, 4);
 }
 
 int MoviePipeline::configuredRenderers()

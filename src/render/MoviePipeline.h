@@ -50,8 +50,7 @@ public:
     int renderers() const { return static_cast<int>(renderThreads_.size()); }
     // The most frames held at once (queued, rendering or waiting for their turn to be written).
     int peakFramesHeld() const;
-    // Rendering threads when none are asked for: the work per frame spread over enough threads
-    // to keep the writer busy, leaving the cores to the growth.
+    // Rendering threads when none are asked for: a quarter of the growth's threads, 1 to 4.
     static int defaultRenderers();
     // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,
     // -1 (unset or not a number) leaves the choice to defaultRenderers().
