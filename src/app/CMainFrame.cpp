@@ -20,6 +20,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -108,8 +110,10 @@ QAction* CMainFrame::action(int command) const
 void CMainFrame::showMenu(int resourceId)
 {
     shownMenu_ = resourceId;
+    windowMenu_ = nullptr;
     menuBar()->clear();
     fillMenu(nullptr, MenuResources::menu(resourceId));
+    updateWindowList();
 }
 
 void CMainFrame::fillMenu(QMenu* menu, const std::vector<MenuNode>& items)
@@ -122,6 +126,12 @@ void CMainFrame::fillMenu(QMenu* menu, const std::vector<MenuNode>& items)
                                 : menuBar()->addMenu(QString::fromLatin1(node.title));
             connect(popup, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
             fillMenu(popup, node.children);
+            // The popup with New Window lists the open windows below its commands.
+            for (const MenuNode& child : node.children) {
+                if (child.command == windowNew) {
+                    windowMenu_ = popup;
+                }
+            }
         } else if (node.command == separator) {
             if (menu) {
                 menu->addSeparator();
@@ -149,11 +159,64 @@ CChildFrame* CMainFrame::addChildFrame(View* view)
                 Qt::UniqueConnection);
     }
     connect(frame, &QObject::destroyed, this, &CMainFrame::updateCommandUI, Qt::QueuedConnection);
-    frame->resize(mdiArea_->size() * 3 / 4);
+    // The area places a new frame by the size it has when it is added.
+    const QSize area = mdiArea_->viewport()->size();
+    frame->resize(area * 3 / 4);
+    mdiArea_->addSubWindow(frame);
     frame->show();
+    keepInsideWorkArea(frame);
     mdiArea_->setActiveSubWindow(frame);
     updateCommandUI();
     return frame;
+}
+
+void CMainFrame::keepInsideWorkArea(QMdiSubWindow* frame) const
+{
+    const QSize area = mdiArea_->viewport()->size();
+    const QRect place = frame->geometry();
+    const QPoint inside(qBound(0, place.x(), qMax(0, area.width() - place.width())),
+                        qBound(0, place.y(), qMax(0, area.height() - place.height())));
+    if (inside != place.topLeft()) {
+        frame->move(inside);
+    }
+}
+
+void CMainFrame::updateWindowList()
+{
+    for (const QPointer<QAction>& entry : windowList_) {
+        delete entry;
+    }
+    windowList_.clear();
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    if (!windowMenu_ || windows.isEmpty()) {
+        return;
+    }
+    windowList_ << windowMenu_->addSeparator();
+    QMdiSubWindow* active = activeFrame();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        QString title = window->windowTitle();
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        auto* entry = new QAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                              : QStringLiteral("%1 %2").arg(number).arg(title),
+                                  windowMenu_);
+        entry->setCheckable(true);
+        entry->setChecked(window == active);
+        entry->setStatusTip(tr("Activate this window"));
+        const QPointer<QMdiSubWindow> target(window);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target) {
+                if (target->isMinimized()) {
+                    target->showNormal();
+                }
+                mdiArea_->setActiveSubWindow(target);
+                updateCommandUI();
+            }
+        });
+        windowMenu_->addAction(entry);
+        windowList_ << entry;
+    }
 }
 
 QList<CChildFrame*> CMainFrame::framesOf(Document* document) const
@@ -176,10 +239,20 @@ void CMainFrame::activateDocument(Document* document)
     }
 }
 
+QMdiSubWindow* CMainFrame::activeFrame() const
+{
+    if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
+        return active;
+    }
+    // The current child stays current while a dialog has the focus; a minimised one only counts
+    // when it is the active one.
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    return current && !current->isMinimized() ? current : nullptr;
+}
+
 View* CMainFrame::activeView() const
 {
-    // The current child stays current while a dialog has the focus.
-    auto* frame = qobject_cast<CChildFrame*>(mdiArea_->currentSubWindow());
+    auto* frame = qobject_cast<CChildFrame*>(activeFrame());
     return frame ? frame->view() : nullptr;
 }
 
@@ -239,6 +312,7 @@ void CMainFrame::updateCommandUI()
     actions_[viewStatusBar]->setChecked(statusBar_->isVisibleTo(this));
     updateRecentFiles();
     updateTitles();
+    updateWindowList();
 }
 
 void CMainFrame::updateRecentFiles()
@@ -338,7 +412,39 @@ void CMainFrame::newWindow()
 
 void CMainFrame::cascade()
 {
-    mdiArea_->cascadeSubWindows();
+    // Each frame keeps at least two thirds of the work area, one title bar lower and further
+    // right than the one before; minimised frames stay where they are, and the active frame
+    // ends on top.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized()) {
+            windows << window;
+        }
+    }
+    if (windows.isEmpty()) {
+        return;
+    }
+    QMdiSubWindow* active = activeFrame();
+    const QSize area = mdiArea_->viewport()->size();
+    const int step = windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) +
+                     windows.first()->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.first());
+    const int count = windows.size();
+    const QSize size(qMax(area.width() * 2 / 3, area.width() - step * (count - 1)),
+                     qMax(area.height() * 2 / 3, area.height() - step * (count - 1)));
+    const int places = qMax(1, qMin((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized()) {
+            window->showNormal();
+        }
+        const int place = i % places;
+        window->setGeometry(QRect(QPoint(place * step, place * step), size));
+        window->raise();
+    }
+    if (active && !active->isMinimized()) {
+        active->raise();
+        mdiArea_->setActiveSubWindow(active);
+    }
 }
 
 void CMainFrame::tile()

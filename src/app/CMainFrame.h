@@ -5,6 +5,7 @@
 #include "app/CommandState.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 
@@ -15,6 +16,7 @@ class Document;
 class FrameStatusBar;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class View;
@@ -34,6 +36,9 @@ public:
     CChildFrame* addChildFrame(View* view);
     // Activates the first frame of the document.
     void activateDocument(Document* document);
+    // The frame the commands act on: the active one, or while a dialog has the focus the one
+    // that was active, unless it has been minimised since. Null when there is none.
+    QMdiSubWindow* activeFrame() const;
     View* activeView() const;
     Document* activeDocument() const;
     CTavrinView* activeEmbryoView() const;
@@ -71,6 +76,9 @@ private:
     void fillMenu(QMenu* menu, const std::vector<MenuNode>& items);
     void updateRecentFiles();
     void updateTitles();
+    // The numbered window entries at the end of the Window menu, the active one checked.
+    void updateWindowList();
+    void keepInsideWorkArea(QMdiSubWindow* frame) const;
     QList<CChildFrame*> framesOf(Document* document) const;
     void openRecentFile(int index);
     void afterCommand();
@@ -81,6 +89,9 @@ private:
     QToolBar* toolBar_ = nullptr;
     std::map<int, QAction*> actions_;
     QAction* noRecentFile_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    // The separator and the window entries of the Window menu.
+    QList<QPointer<QAction>> windowList_;
     int shownMenu_ = 0;
     // Closing was asked for while growths ran; it happens when they have stopped.
     bool quitPending_ = false;

@@ -4,15 +4,21 @@
 #include "app/CMainFrame.h"
 #include "app/CTavrinDoc.h"
 #include "app/CTavrinView.h"
+#include "app/quicTimeViewe.h"
+#include "app/quickTimeDoc.h"
+#include "platform/AppMessageBox.h"
 #include "platform/DocumentTemplate.h"
 #include "platform/ExaminerViewer.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileFilter.h"
+#include "platform/HelpWindow.h"
 #include "platform/NewTypeDialog.h"
 #include "platform/RecentFiles.h"
 #include "platform/View.h"
 #include "platform/ViewPrinter.h"
+#include "runs/OutputFolders.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -46,6 +52,27 @@ bool CTavrinApp::InitInstance()
         [](Document* document, QWidget* parent) {
             return new CTavrinView(static_cast<CTavrinDoc*>(document), parent);
         }));
+    // The movie templates: .mp4 with menu 130, .mp3 and .mov with the no-document menu, and the
+    // movies Kelmora records itself, .avi, with menu 130.
+    const struct {
+        int resourceId;
+        const char* resourceString;
+        int menuId;
+    } movieTemplates[] = {
+        {130, "\nTavrin\nTavrin\nQuick Time Files(*.mp4)\n.mp4\nTavrin.Document\nQuickTime Document", 130},
+        {131, "\nTavrin\nTavrin\nQuick Time Files(*.mp3)\n.mp3\nTavrin.Document\nQuickTime Document", 0},
+        {132, "\nTavrin\nTavrin\nQuick Time Files(*.mov)\n.mov\nTavrin.Document\nQuickTime Document", 0},
+        {133, "\nTavrin\nTavrin\nMovie Files(*.avi)\n.avi\nTavrin.Document\nMovie Document", 130},
+    };
+    for (const auto& movie : movieTemplates) {
+        templates_.push_back(std::make_unique<DocumentTemplate>(
+            movie.resourceId, QString::fromLatin1(movie.resourceString), movie.menuId, [] { return new quickTimeDoc; },
+            [](Document* document, QWidget* parent) {
+                return new quicTimeViewe(static_cast<quickTimeDoc*>(document), parent);
+            }));
+    }
+    // The file dialogs open in the embryos folder until the user picks another.
+    FileDialogs::setStartFolder(QString::fromStdString(prepareOutputFolders(programFolder()).embryos));
 
     mainFrame_ = std::make_unique<CMainFrame>();
     ExaminerViewer::initLibrary(mainFrame_.get());
@@ -145,6 +172,22 @@ void CTavrinApp::OnAppAbout()
 {
     CAboutDlg about(mainFrame_.get());
     about.exec();
+}
+
+void CTavrinApp::OnHelpContents()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/vuvodHlp.chm");
+    if (!helpWindow_) {
+        helpWindow_ = new HelpWindow(mainFrame_.get());
+    }
+    QString reason;
+    if (!helpWindow_->showFile(path, &reason)) {
+        AppMessageBox::show(QStringLiteral("The help file %1 cannot be shown: %2.").arg(path, reason));
+        return;
+    }
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 void CTavrinApp::OnVezeRuviStart()

@@ -10,6 +10,7 @@
 class CMainFrame;
 class Document;
 class DocumentTemplate;
+class HelpWindow;
 class RecentFiles;
 class ViewPrinter;
 
@@ -41,6 +42,9 @@ public:
     void OnFileOpen();
     void OnOpenRecentFile(int index);
     void OnAppAbout();
+    // The help file vuvodHlp.chm of the program's folder in the help window, at its default
+    // topic; a file that cannot be read is said in a message.
+    void OnHelpContents();
     // A new embryo document with the growth base scene.
     void OnVezeRuviStart();
     // A new embryo document with a composed scene.
@@ -63,4 +67,6 @@ private:
     std::unique_ptr<ViewPrinter> printer_;
     std::vector<std::unique_ptr<DocumentTemplate>> templates_;
     std::unique_ptr<CMainFrame> mainFrame_;
+    // Owned by the main frame, made when first asked for.
+    HelpWindow* helpWindow_ = nullptr;
 };

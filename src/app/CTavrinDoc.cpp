@@ -251,11 +251,15 @@ void CTavrinDoc::OnGrowOne()
     // Without an embryo (its preparation failed) there is nothing to grow.
     if (embryo) {
         setGrowing(true);
+        const int seed = embryo->seed;
         try {
             if (growth.recordMovie == 1) {
                 openMovie(0);
             }
-            closeMovie(runGrowth());
+            const QString written = closeRun(runGrowth(), seed);
+            if (statusBar && !written.isEmpty()) {
+                statusBar->setPaneText(0, written);
+            }
         } catch (const std::exception& error) {
             closeMovie(RunOutcome::failed);
             AppMessageBox::show(QString::fromStdString(error.what()));
@@ -276,9 +280,13 @@ void CTavrinDoc::OnBatchGrow()
         growth.recordMovie = 1;
     }
     const int count = dialog.embryoCount();
+    QStringList written;
     setGrowing(true);
     try {
         for (int k = 0; k < count && !stopRequested_; ++k) {
+            if (statusBar) {
+                statusBar->setNote(QStringLiteral("embryo %1 of %2").arg(k + 1).arg(count));
+            }
             removeShape(*root_, ShapeRemoval::whenShapeShown);
             try {
                 embryo = std::make_unique<embryos>();
@@ -286,6 +294,7 @@ void CTavrinDoc::OnBatchGrow()
                 throw TextError("Failure to allocate memory for embryo.");
             }
             embryo->seed = randomSeedFromClock();
+            const int seed = embryo->seed;
             if (growth.recordMovie == 1) {
                 // The compression is asked for the first movie of the batch only.
                 openMovie(k == 0 ? 0 : 1);
@@ -295,7 +304,10 @@ void CTavrinDoc::OnBatchGrow()
                 break;
             }
             // A run that failed has shown why; the batch goes on with the next embryo.
-            closeMovie(runGrowth());
+            const QString embryoWritten = closeRun(runGrowth(), seed);
+            if (!embryoWritten.isEmpty()) {
+                written << embryoWritten;
+            }
         }
         growth.growthReady = 0;
     } catch (const std::exception& error) {
@@ -303,7 +315,30 @@ void CTavrinDoc::OnBatchGrow()
         embryo.reset();
         AppMessageBox::show(QString::fromStdString(error.what()));
     }
+    if (statusBar) {
+        statusBar->setNote(QString());
+    }
     setGrowing(false);
+    if (count > 0) {
+        AppMessageBox::show(written.isEmpty()
+                                ? QStringLiteral("Batch Grow wrote no embryo.")
+                                : QStringLiteral("Batch Grow wrote %1 of %2 embryos:\n%3")
+                                      .arg(written.size())
+                                      .arg(count)
+                                      .arg(written.join(QLatin1Char('\n'))));
+    }
+}
+
+QString CTavrinDoc::closeRun(RunOutcome outcome, int seed)
+{
+    const QString moviePath = QString::fromStdString(movieWriter.fileName);
+    const bool movieWritten = closeMovie(outcome);
+    if (outcome != RunOutcome::written) {
+        return QString();
+    }
+    const QString embryoPath = QString::fromStdString(grownEmbryoPath(growth, seed));
+    return movieWritten ? QStringLiteral("Seed %1: embryo %2, movie %3").arg(seed).arg(embryoPath, moviePath)
+                        : QStringLiteral("Seed %1: embryo %2").arg(seed).arg(embryoPath);
 }
 
 void CTavrinDoc::openMovie(int reuseOptions)
@@ -324,17 +359,21 @@ void CTavrinDoc::openMovie(int reuseOptions)
     }
 }
 
-void CTavrinDoc::closeMovie(RunOutcome outcome)
+bool CTavrinDoc::closeMovie(RunOutcome outcome)
 {
     if (!movieWriter.isOpen()) {
-        return;
+        return false;
     }
     if (outcome != RunOutcome::written) {
         // A growth that stopped or failed leaves no new file behind; an older movie of the seed stays.
         movieWriter.discard();
-    } else if (movieWriter.close() != 0) {
-        AppMessageBox::show(QString::fromStdString(movieWriter.lastError));
+        return false;
     }
+    if (movieWriter.close() != 0) {
+        AppMessageBox::show(QString::fromStdString(movieWriter.lastError));
+        return false;
+    }
+    return true;
 }
 
 RunOutcome CTavrinDoc::runGrowth()

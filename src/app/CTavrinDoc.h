@@ -88,7 +88,11 @@ private:
     // ancestor) and shows its shape; false when prepareGrowth failed.
     bool prepareAndShowEmbryo();
     void openMovie(int reuseOptions);
-    void closeMovie(RunOutcome outcome);
+    // True when a movie was written.
+    bool closeMovie(RunOutcome outcome);
+    // Closes the movie of the run and says what the run wrote (embryo and movie paths and the
+    // seed); empty when it wrote nothing.
+    QString closeRun(RunOutcome outcome, int seed);
     RunOutcome runGrowth();
     void setGrowing(bool growing);
     // The view a movie frame is taken from: the active view when it shows this document,

@@ -145,7 +145,7 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
         {createScene, "Create Scene", "", "Compose a scene of textured embryos", noGrowthRunning,
          app<&CTavrinApp::OnCreateScene>()},
         {vezeRuviStart, "Start", "", "Open a growth scene", nullptr, app<&CTavrinApp::OnVezeRuviStart>()},
-        {helpContents, "Help Contents", "", "Show the help", nullptr, inert},
+        {helpContents, "Help Contents", "", "Show the help", nullptr, app<&CTavrinApp::OnHelpContents>()},
         {appAbout, "&About Kelmora...", "", "Display program information", nullptr,
          app<&CTavrinApp::OnAppAbout>()},
         // Texture synthesis and scene composition draw from the generator a running growth

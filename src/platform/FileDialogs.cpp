@@ -1,17 +1,39 @@
 #include "platform/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
+
+// Shared by all file dialogs of the process, as the desktop's own dialogs share theirs.
+QString& currentFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 // Qt's own dialog on every desktop, so the dialogs look alike and tests can answer them.
 void prepare(QFileDialog& dialog, const QStringList& filters)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
+    if (!currentFolder().isEmpty()) {
+        dialog.setDirectory(currentFolder());
+    }
+}
+
+QString remember(const QString& chosen)
+{
+    currentFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 } // namespace
+
+void FileDialogs::setStartFolder(const QString& folder)
+{
+    currentFolder() = folder;
+}
 
 std::optional<QString> FileDialogs::openFile(QWidget* parent, const QStringList& filters)
 {
@@ -22,7 +44,7 @@ std::optional<QString> FileDialogs::openFile(QWidget* parent, const QStringList&
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().first();
+    return remember(dialog.selectedFiles().first());
 }
 
 std::optional<QStringList> FileDialogs::openFiles(QWidget* parent, const QStringList& filters)
@@ -47,5 +69,5 @@ std::optional<FileDialogs::SaveChoice> FileDialogs::saveFile(QWidget* parent, co
         return std::nullopt;
     }
     const int position = dialog.nameFilters().indexOf(dialog.selectedNameFilter()) + 1;
-    return SaveChoice{dialog.selectedFiles().first(), position};
+    return SaveChoice{remember(dialog.selectedFiles().first()), position};
 }

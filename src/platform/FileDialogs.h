@@ -1,5 +1,6 @@
 // The open and save file dialogs: Qt's own dialogs, with Qt name filters (see FileFilter for
-// filters in the Windows form).
+// filters in the Windows form). Each opens in the folder of the file last chosen, and before any
+// was chosen in the start folder.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,8 @@ public:
         QString path;
         int filterPosition; // 1-based position of the selected filter entry
     };
+
+    static void setStartFolder(const QString& folder);
 
     // One existing file, or nothing when the user cancels.
     static std::optional<QString> openFile(QWidget* parent, const QStringList& filters);

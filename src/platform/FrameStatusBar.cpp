@@ -20,6 +20,11 @@ FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
     message->setMinimumWidth(1);
     addWidget(message, 1);
     panes_ << message;
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("statusNote"));
+    note_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    note_->hide();
+    addPermanentWidget(note_);
     for (const char* text : indicatorTexts) {
         auto* indicator = new QLabel(this);
         indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -32,6 +37,19 @@ FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
     // Key presses anywhere in the application may toggle a lock key.
     qApp->installEventFilter(this);
     updateIndicators();
+}
+
+void FrameStatusBar::setNote(const QString& text)
+{
+    note_->setText(text);
+    note_->setVisible(!text.isEmpty());
+    repaintNow();
+    emit noteChanged(text);
+}
+
+QString FrameStatusBar::note() const
+{
+    return note_->text();
 }
 
 QString FrameStatusBar::idleMessage()

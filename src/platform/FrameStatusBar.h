@@ -22,6 +22,11 @@ public:
     void setPaneText(int pane, const QString& text);
     // The pane's rectangle in status bar coordinates.
     QRect paneRect(int pane) const;
+    // A short note in a pane of its own beside the message pane, such as the place of the embryo
+    // growing in a batch; an empty text hides the pane.
+    void setNote(const QString& text);
+    QString note() const;
+
     // Repaint at once, so progress shows during work that pumps no events.
     void repaintNow();
 
@@ -33,6 +38,8 @@ public:
 signals:
     // Pane 0 moved or changed its size.
     void messagePaneMoved();
+    // The note beside the message pane changed; empty when it was hidden.
+    void noteChanged(const QString& text);
     // A pane was given a text (also when it is the text it had).
     void paneTextSet(int pane, const QString& text);
 
@@ -43,4 +50,5 @@ private:
     QLabel* pane(int index) const;
 
     QList<QLabel*> panes_;
+    QLabel* note_;
 };

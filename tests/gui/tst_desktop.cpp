@@ -16,6 +16,9 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -379,7 +382,20 @@ void DesktopTest::printsTheRendering()
 
 void DesktopTest::newDocumentIsEmpty()
 {
+    // The chooser lists the embryo and the movie document types, the embryo type first.
+    ModalAnswerer answerer;
+    QStringList types;
+    answerer.queue([&types](QWidget* chooser) {
+        auto* list = chooser->findChild<QListWidget*>();
+        for (int row = 0; row < list->count(); ++row) {
+            types << list->item(row)->text();
+        }
+        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     QTest::keyClick(frame(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allAnswered());
+    QCOMPARE(types, (QStringList{"Embryo Document", "QuickTime Document", "QuickTime Document",
+                                 "QuickTime Document", "Movie Document"}));
     QTRY_VERIFY(qobject_cast<CTavrinDoc*>(frame()->activeDocument()));
     auto* document = qobject_cast<CTavrinDoc*>(frame()->activeDocument());
     QCOMPARE(document->title(), QStringLiteral("Tavrin1"));

@@ -528,7 +528,9 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     QCOMPARE(document->growth.growthReady, 0);
     QVERIFY(!document->embryo);
     QVERIFY(statusTexts_.contains(QStringLiteral("threshold growth cycle 1...")));
-    QCOMPARE(statusTexts_.last(), FrameStatusBar::idleMessage());
+    // The progress ends with the idle message, then the status bar says what was written.
+    QCOMPARE(statusTexts_.at(statusTexts_.size() - 2), FrameStatusBar::idleMessage());
+    QCOMPARE(statusTexts_.last(), QStringLiteral("Seed 42: embryo %1, movie %2").arg(embryoFile(42), movieFile(42)));
 
     // The same embryo as the command line grows, and one movie frame per captured step.
     QTemporaryDir cliOut;
@@ -607,11 +609,32 @@ void GrowthTest::batchAsksForTheCompressionOnce()
     });
     answerCompression(answerer, QStringLiteral("Motion JPEG"));
     const ShownWindowCounter compressionQuestions(QStringLiteral("codec"));
+    QStringList notes;
+    const QObject listening;
+    connect(frame()->GetMessageBar(), &FrameStatusBar::noteChanged, &listening, [&notes](const QString& note) {
+        if (!note.isEmpty()) {
+            notes << note;
+        }
+    });
     statusTexts_.clear();
     frame()->execute(batchGrow);
     QVERIFY(answerer.allAnswered());
-    QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
     QCOMPARE(compressionQuestions.count(), 1);
+    QCOMPARE(notes, (QStringList{"embryo 1 of 3", "embryo 2 of 3", "embryo 3 of 3"}));
+    QVERIFY(frame()->GetMessageBar()->note().isEmpty());
+    // The closing message names every file written.
+    QCOMPARE(answerer.texts().size(), 1);
+    const QStringList lines = answerer.texts().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("Batch Grow wrote 3 of 3 embryos:"));
+    QCOMPARE(lines.size(), 4);
+    for (const QString& line : lines.mid(1)) {
+        const QRegularExpressionMatch written =
+            QRegularExpression(QStringLiteral("^Seed (\\d+): embryo (.+), movie (.+)$")).match(line);
+        QVERIFY2(written.hasMatch(), qPrintable(line));
+        QCOMPARE(written.captured(2), embryoFile(written.captured(1).toInt()));
+        QVERIFY(QFile::exists(written.captured(2)));
+        QVERIFY(QFile::exists(written.captured(3)));
+    }
     QCOMPARE(statusTexts_.count(QStringLiteral("threshold growth cycle 1...")), 3);
     QCOMPARE(document->growth.growthReady, 0);
     QVERIFY(!document->embryo);
