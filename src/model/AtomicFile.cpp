@@ -72,7 +72,10 @@ int removeStaleTemporaries(const std::string& folder)
         if (owner == 0 || owner == getpid())
             continue;
         // ESRCH: no such process. EPERM means it lives under another user: its files stay.
-        if (::kill(owner, 0) != 0 && errno == ESRCH && ::unlink((folder + "/" + name).c_str()) == 0)
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (::kill(owner, 0) != 0 && errno == ESRCH && ::unlink(path.c_str()) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -51,7 +51,9 @@ std::string temporaryIn(const fs::path& folder)
 
 fs::path freshFolder(const std::string& name)
 {
-    const fs::path folder = fs::path(::testing::TempDir()) / ("grow_cli_" + name);
+    // Named for this process: other builds on the machine may run the same test at once.
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("grow_cli." + std::to_string(getpid())) / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

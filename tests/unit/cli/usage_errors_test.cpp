@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -65,8 +66,10 @@ const UsageCase usageCases[] = {
 
 TEST(CliUsageErrors, ExitTwoWithTheirFirstLineAndTouchNothing)
 {
-    const fs::path work = fs::path(::testing::TempDir()) / "usage_errors_work";
-    const fs::path logs = fs::path(::testing::TempDir()) / "usage_errors_logs";
+    // Named for this process: other builds on the machine may run the same test at once.
+    const std::string id = std::to_string(getpid());
+    const fs::path work = fs::path(::testing::TempDir()) / ("usage_errors_work." + id);
+    const fs::path logs = fs::path(::testing::TempDir()) / ("usage_errors_logs." + id);
     fs::remove_all(work);
     fs::create_directories(work);
     for (const UsageCase& c : usageCases) {
@@ -80,4 +83,6 @@ TEST(CliUsageErrors, ExitTwoWithTheirFirstLineAndTouchNothing)
         EXPECT_EQ("", run.out) << shown;
         EXPECT_TRUE(fs::is_empty(work)) << shown;
     }
+    fs::remove_all(work);
+    fs::remove_all(logs);
 }

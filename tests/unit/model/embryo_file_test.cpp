@@ -40,9 +40,10 @@ std::string readText(const std::string& path)
     return s.str();
 }
 
+// Named for this process: other builds on the machine may run the same tests at once.
 std::string tempPath(const std::string& name)
 {
-    return ::testing::TempDir() + name;
+    return ::testing::TempDir() + std::to_string(getpid()) + "." + name;
 }
 
 std::string writeTemp(const std::string& name, const std::string& text)

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,7 +54,7 @@ std::vector<std::string> readAll(TokenReader& in)
 TEST(TokenReader, StreamingGivesWhatMemoryGives)
 {
     const std::string text = manyRecords();
-    const std::string path = ::testing::TempDir() + "records.txt";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + ".records.txt";
     std::ofstream(path, std::ios::binary) << text;
     TokenReader fromFile(path);
     TokenReader fromMemory(path, text.data(), text.size());
@@ -61,4 +63,5 @@ TEST(TokenReader, StreamingGivesWhatMemoryGives)
     EXPECT_GT(streamed.size(), 5000u);
     EXPECT_EQ(loaded, streamed);
     EXPECT_EQ(path + ": the file ends before a keyword", streamed.back());
+    std::remove(path.c_str());
 }
