@@ -15,6 +15,8 @@ PACKAGES=(
   gstreamer1.0-plugins-bad
   # help: chmcmd compiles the help at build time, chmlib reads it
   fp-utils-3.2.2 libchm-dev
+  # the application icon is SVG
+  libqt5svg5
   # movies and images
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
   # tests and benchmarks

@@ -4,6 +4,7 @@
 #include "app/CTavrinDoc.h"
 #include "platform/View.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
 
@@ -11,6 +12,8 @@ CChildFrame::CChildFrame(View* view) : view_(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
+    // The application's icon in place of the toolkit's own.
+    setWindowIcon(QApplication::windowIcon());
     if (auto* document = qobject_cast<CTavrinDoc*>(view->document())) {
         connect(document, &CTavrinDoc::growingChanged, this, &CChildFrame::growingChanged);
     }

@@ -18,7 +18,9 @@
 #include "platform/ViewPrinter.h"
 #include "runs/OutputFolders.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QFileInfo>
 
 namespace {
@@ -44,6 +46,9 @@ CTavrinApp* CTavrinApp::instance()
 
 bool CTavrinApp::InitInstance()
 {
+    // The main window, the document frames and the dialogs show the application's icon.
+    Q_INIT_RESOURCE(kelmora);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelmora.svg")));
     recentFiles_ = std::make_unique<RecentFiles>();
     printer_ = std::make_unique<ViewPrinter>();
     templates_.push_back(std::make_unique<DocumentTemplate>(
