@@ -127,8 +127,11 @@ int embryos::readAncestor(TokenReader& in, AncestorQuestion& question)
         float x, y, z;
         CellList neighbors;
     };
-    std::vector<CellRecord> records(static_cast<std::size_t>(fileCells));
-    for (CellRecord& r : records) {
+    // Filled as the file is read, so that a header claiming more cells than the file holds costs
+    // nothing.
+    std::vector<CellRecord> records;
+    for (long i = 0; i < fileCells; ++i) {
+        CellRecord& r = records.emplace_back();
         in.token("a vertex line");
         r.x = in.singleFloat("a vertex position");
         r.y = in.singleFloat("a vertex position");
