@@ -51,9 +51,17 @@ std::string temporaryIn(const fs::path& folder)
 
 fs::path freshFolder(const std::string& name)
 {
-    // Named for this process: other builds on the machine may run the same test at once.
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("grow_cli." + std::to_string(getpid())) / name;
+    // Named for this process: other builds on the machine may run the same test at once. The
+    // whole folder goes when the tests end.
+    static const struct RunsFolder {
+        fs::path path = fs::path(::testing::TempDir()) / ("grow_cli." + std::to_string(getpid()));
+        ~RunsFolder()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } runs;
+    const fs::path folder = runs.path / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
