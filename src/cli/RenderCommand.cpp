@@ -16,6 +16,9 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -83,8 +86,15 @@ void render(const RenderOptions& options)
     HeadlessView view(root); // holds the root until the picture is saved
     SceneNodes nodes;
     openForDisplay(options.embryoPath, *root, nodes);
-    if (!options.texturePath.empty())
+    if (!options.texturePath.empty()) {
+        // The desktop's file dialog only offers files that exist; a path typed on the command
+        // line may name none, which is said so rather than called an invalid image.
+        std::FILE* picture = std::fopen(options.texturePath.c_str(), "rb");
+        if (picture == nullptr)
+            throw TextError("cannot open " + options.texturePath + ": " + std::strerror(errno));
+        std::fclose(picture);
         loadTexture(*nodes.texture, options.texturePath);
+    }
     if (options.method) {
         int noTextureCoordinateNode = 1;
         applyTextureMethod(*root, *options.method, noTextureCoordinateNode);

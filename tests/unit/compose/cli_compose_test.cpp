@@ -156,7 +156,17 @@ TEST(CliCompose, RenderWearsALoadedPictureWrappedByEachMethod)
     EXPECT_NE(methods[1], methods[2]) << "spherical and plane wrap differently";
     EXPECT_NE(methods[2], methods[5]) << "plane and environment wrap differently";
 
-    const CliRun refused = cli({"render", embryo, "--texture", embryo, "-o", inDir(dir, "bad.png")});
-    EXPECT_EQ(1, refused.status);
-    EXPECT_NE(std::string::npos, refused.err.find("Not a valid image type")) << refused.err;
+    const struct {
+        std::string texture;
+        std::string message;
+    } refusals[] = {
+        {embryo, "Not a valid image type"},
+        {inDir(dir, "missing.png"), "cannot open " + inDir(dir, "missing.png") + ": No such file or directory"},
+    };
+    for (const auto& r : refusals) {
+        const CliRun refused = cli({"render", embryo, "--texture", r.texture, "-o", inDir(dir, "bad.png")});
+        EXPECT_EQ(1, refused.status);
+        EXPECT_NE(std::string::npos, refused.err.find(r.message)) << refused.err;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(inDir(dir, "bad.png"))));
+    }
 }
