@@ -10,6 +10,7 @@
 #include "app/quickTimeDoc.h"
 #include "platform/CQTControl.h"
 #include "platform/RecentFiles.h"
+#include "runs/OutputFolders.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -155,15 +156,19 @@ void MovieDocumentsTest::openDialogOffersTheTemplatesInOrder()
 {
     ModalAnswerer answerer;
     QStringList filters;
-    answerer.queue([&filters](QWidget* dialog) {
+    QString folder;
+    answerer.queue([&filters, &folder](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         filters = files->nameFilters();
+        folder = files->directory().absolutePath();
         files->reject();
     });
     frame()->execute(fileOpen);
     QVERIFY(answerer.allAnswered());
     QCOMPARE(filters, (QStringList{"Embryo Files(*.obj)", "Quick Time Files(*.mp4)", "Quick Time Files(*.mp3)",
                                    "Quick Time Files(*.mov)", "Movie Files(*.avi)", "All Files (*)"}));
+    // No file has been chosen yet in this program: the dialog starts in the embryos folder.
+    QCOMPARE(folder, QString::fromStdString(prepareOutputFolders(programFolder()).embryos));
     QVERIFY(frame()->mdiArea()->subWindowList().isEmpty());
 }
 
