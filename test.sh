@@ -5,7 +5,7 @@
 # for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 ./scripts/install-deps.sh
 
@@ -15,7 +15,7 @@ echo "== Includes point down the layers only; the core includes no Qt or SoQt he
 echo "== Release build and all tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELMORA_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== clang-tidy over src/"
 JOBS="$jobs" ./scripts/clang-tidy.sh build
