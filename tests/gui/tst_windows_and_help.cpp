@@ -7,6 +7,7 @@
 #include "app/CTavrinApp.h"
 #include "app/CTavrinDoc.h"
 #include "app/CommandTable.h"
+#include "platform/ChmFile.h"
 #include "platform/HelpWindow.h"
 
 #include <QAction>
@@ -259,6 +260,13 @@ void WindowsAndHelpTest::helpContentsShowsTheProgramsHelp()
                                ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("help:/pictures/embryo.png")))
                                .value<QImage>();
     QVERIFY(picture.width() >= 128);
+    // So is the composed scene.
+    QString error;
+    const std::unique_ptr<ChmFile> file = ChmFile::open(helpFile(), &error);
+    QVERIFY2(file, qPrintable(error));
+    const std::optional<QByteArray> scene = file->read(QStringLiteral("/pictures/scene.png"));
+    QVERIFY(scene);
+    QVERIFY(QImage::fromData(*scene).width() >= 128);
 
     QVERIFY(clickLink(help->browser(), QStringLiteral("growing.html")));
     QCOMPARE(help->currentTopic(), QStringLiteral("/growing.html"));
