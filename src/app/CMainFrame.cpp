@@ -52,7 +52,9 @@ CMainFrame::CMainFrame() : mdiArea_(new QMdiArea(this)), statusBar_(new FrameSta
     createToolBar();
     showMenu(128);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::updateCommandUI);
-    resize(1024, 768);
+    // Leaves room for a window manager's title bar on a 1366 x 768 screen, so that the status
+    // bar, where a growth reports the files it wrote, is on the screen.
+    resize(1024, 700);
     updateCommandUI();
 }
 

@@ -1,7 +1,8 @@
 // The Window menu and the help: the window list follows opening, closing and activation; new
 // windows open inside the work area and Cascade keeps them at a useful size; a minimised window
 // is not the target of commands unless it is the active one; Help Contents shows the compiled
-// help of the program's folder, and says so when it is missing.
+// help of the program's folder, and says so when it is missing. The main window, status bar
+// included, fits a 1366 x 768 screen below a window manager's title bar.
 #include "ModalAnswerer.h"
 #include "app/CMainFrame.h"
 #include "app/CTavrinApp.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -61,6 +63,7 @@ private slots:
     void init();
     void cleanup();
 
+    void mainWindowAndItsStatusBarFitASmallScreen();
     void windowListFollowsOpeningClosingAndActivation();
     void newWindowsOpenInsideTheWorkArea();
     void cascadeKeepsAUsefulSize();
@@ -172,6 +175,17 @@ void WindowsAndHelpTest::windowListFollowsOpeningClosingAndActivation()
                                                                                 .arg(next)});
     cleanup();
     QTRY_VERIFY(windowList().isEmpty());
+}
+
+void WindowsAndHelpTest::mainWindowAndItsStatusBarFitASmallScreen()
+{
+    const QSize smallScreen(1366, 768);
+    const int titleBar = 32;
+    const QSize size = frame()->frameGeometry().size();
+    QVERIFY2(size.width() <= smallScreen.width() && size.height() + titleBar <= smallScreen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QVERIFY(frame()->statusBar()->isVisible());
+    QVERIFY(frame()->rect().contains(frame()->statusBar()->geometry()));
 }
 
 void WindowsAndHelpTest::newWindowsOpenInsideTheWorkArea()
