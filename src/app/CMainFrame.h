@@ -45,8 +45,8 @@ public:
     CTavrinDoc* activeEmbryoDocument() const;
 
     CommandState commandState() const;
-    // Applies the enabling rules to every command, as the framework does whenever a menu or
-    // the toolbar shows, and brings the menus, titles and recent files up to date.
+    // Applies the enabling rules to every command (whenever a menu or the toolbar shows, and
+    // after every command), and brings the menus, titles and recent files up to date.
     void updateCommandUI();
     // Runs the command's handler from the command table, when the command is enabled.
     void execute(int command);

@@ -151,7 +151,7 @@ void CTavrinApp::OnFileOpen()
 {
     QString filter;
     for (const auto& candidate : templates_) {
-        filter += candidate->windowsFilter();
+        filter += candidate->filterEntry();
     }
     filter += QStringLiteral("All Files (*.*)|*|");
     const std::optional<QString> path = FileDialogs::openFile(mainFrame_.get(), FileFilter::toQt(filter));

@@ -57,7 +57,8 @@ void GrowthChoiceDialog::addChoiceGroups(const DialogUnits& units, const ChoiceL
         auto* frame = new QGroupBox(QString::fromLatin1(group.title), this);
         const QRect& p = group.place;
         frame->setGeometry(units.rect(p.x(), p.y(), p.width(), p.height()));
-        // The buttons are the dialog's, as on the original; the group only makes them exclusive.
+        // The buttons are children of the dialog, placed in its coordinates; the group box only
+        // frames them and the button group makes them exclusive.
         auto* buttons = new QButtonGroup(this);
         for (const Choice* choice : {&group.first, &group.second}) {
             auto* button = new QRadioButton(QString::fromLatin1(choice->text), this);

@@ -15,6 +15,6 @@ public:
     CycleCounts cycles;
 
 protected:
-    // Left lowers a slider by one step and Right raises it, as on a trackbar.
+    // Left lowers a slider by one step and Right raises it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -5,7 +5,7 @@
 
 class AppMessageBox {
 public:
-    // The framework application title, used as the caption of every message box.
+    // The application's title, "embryo", the caption of every message box.
     static const char* caption();
     // The text with one OK button.
     static void show(const QString& text);

@@ -18,7 +18,7 @@ QString DocumentTemplate::field(Field which) const
     return which < fields_.size() ? fields_[which] : QString();
 }
 
-QString DocumentTemplate::windowsFilter() const
+QString DocumentTemplate::filterEntry() const
 {
     return field(filterName) + QLatin1Char('|') + QLatin1Char('*') + field(filterExt) + QLatin1Char('|');
 }

@@ -24,8 +24,8 @@ public:
     int resourceId() const { return resourceId_; }
     int menuId() const { return menuId_; }
     QString field(Field which) const;
-    // The open dialog's filter entry in the Windows form ("Desc(*.ext)|*.ext|").
-    QString windowsFilter() const;
+    // The open dialog's filter entry as a description and pattern pair ("Desc(*.ext)|*.ext|").
+    QString filterEntry() const;
     // True when the path ends in the template's extension, compared without regard to case.
     bool matchesExtension(const QString& path) const;
     // The title of the next untitled document: the new-file name and a running number.

@@ -1,6 +1,6 @@
 // The open and save file dialogs: Qt's own dialogs, with Qt name filters (see FileFilter for
-// filters in the Windows form). Each opens in the folder of the file last chosen, and before any
-// was chosen in the start folder.
+// filters written as description and pattern pairs). Each opens in the folder of the file last
+// chosen, and before any was chosen in the start folder.
 #pragma once
 
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include <QRegularExpression>
 
-QStringList FileFilter::toQt(const QString& windowsFilter)
+QStringList FileFilter::toQt(const QString& pairs)
 {
     // Pairs end at the first empty field ("||" closes the list).
-    const QStringList fields = windowsFilter.split(QLatin1Char('|'));
+    const QStringList fields = pairs.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         QString description = fields[i];
@@ -14,7 +14,7 @@ QStringList FileFilter::toQt(const QString& windowsFilter)
             break;
         }
         // Qt reads the patterns from the description's trailing parentheses, separated by blanks;
-        // the Windows form keeps them in their own field, separated by ';'.
+        // the pairs keep them in their own field, separated by ';'.
         static const QRegularExpression trailingPatterns(QStringLiteral("\\([^()]*\\)\\s*$"));
         description.remove(trailingPatterns);
         QStringList list = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);

@@ -1,5 +1,5 @@
-// File-type filters written in the Windows form ("Desc(*.a;*.b)|*.a;*.b|...||") turned into the
-// name filters of Qt's file dialogs, one per pair, in the same order.
+// File-type filters written as description and pattern pairs ("Desc(*.a;*.b)|*.a;*.b|...||")
+// turned into the name filters of Qt's file dialogs, one per pair, in the same order.
 #pragma once
 
 #include <QString>
@@ -7,5 +7,5 @@
 
 class FileFilter {
 public:
-    static QStringList toQt(const QString& windowsFilter);
+    static QStringList toQt(const QString& pairs);
 };

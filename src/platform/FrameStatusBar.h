@@ -13,7 +13,7 @@ class FrameStatusBar : public QStatusBar, public StatusSink {
 public:
     explicit FrameStatusBar(QWidget* parent = nullptr);
 
-    // The framework's idle message, shown in pane 0 when nothing else is.
+    // The idle message, "Ready", shown in pane 0 when nothing else is.
     static QString idleMessage();
     // The status bar of the application's main window, or null when it has none.
     static FrameStatusBar* find();

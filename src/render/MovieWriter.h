@@ -13,7 +13,7 @@
 class AviEncoder;
 class AviFrame;
 
-// The format of every frame, laid out like a Windows bitmap information header.
+// The format of every frame, laid out as the bitmap information header of the AVI stream format.
 struct BitmapInfoHeader {
     uint32_t size = 0;
     int32_t width = 0;
