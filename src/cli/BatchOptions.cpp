@@ -7,7 +7,7 @@ const char* const batchUsage =
     "Usage: kelmora-cli batch (--seeds A-B|A,B,C | --count N) [--jobs J] [--shard I/N] [--resume]\n"
     "                         [--cycles T,I,H,HI,S,SI] [--ancestor FILE.obj] [--out DIR]\n"
     "                         [--threads N] [--reference-kernel] [--quiet]\n"
-    "                         [--movie [--codec C] [--quality Q] [--frame-size WxH]]\n"
+    "                         [--movie [--codec C] [--quality Q] [--frame-size WxH] [--movie-threads N]]\n"
     "\n"
     "Grows one embryo per seed, each exactly as 'kelmora-cli grow --seed S' with the same options\n"
     "would, several at once, and keeps a summary of the batch in batch.json beside the embryo files.\n"
