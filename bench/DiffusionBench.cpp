@@ -40,14 +40,15 @@ void fastStep(benchmark::State& state, int cells, int threads)
 const int registered = [] {
     for (int cells : {1000, 2000, 5000, 10000, 29999}) {
         const std::string size = std::to_string(cells);
-        benchmark::RegisterBenchmark(("Diffusion/literal/" + size).c_str(),
-                                     [cells](benchmark::State& s) { literalStep(s, cells); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Diffusion/literal/" + size).c_str(), [cells](benchmark::State& s) {
+            literalStep(s, cells);
+        })->Unit(benchmark::kMicrosecond);
         for (int threads : {1, 2, 4, 0}) {
             const std::string name = threads == 0 ? "allcores" : std::to_string(threads) + "threads";
-            benchmark::RegisterBenchmark(("Diffusion/" + name + "/" + size).c_str(),
-                                         [cells, threads](benchmark::State& s) { fastStep(s, cells, threads); })
-                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("Diffusion/" + name + "/" + size).c_str(), [cells,
+                                                                                      threads](benchmark::State& s) {
+                fastStep(s, cells, threads);
+            })->Unit(benchmark::kMicrosecond);
         }
     }
     return 0;

@@ -88,8 +88,8 @@ void forceStep(benchmark::State& state, const StepKind& kind, const KernelChoice
 const bool registered = [] {
     for (const StepKind& kind : stepKinds) {
         for (const KernelChoice& choice : kernelChoices) {
-            auto* b = benchmark::RegisterBenchmark((std::string(kind.name) + "/" + choice.name).c_str(), forceStep, kind,
-                                                   choice);
+            auto* b = benchmark::RegisterBenchmark((std::string(kind.name) + "/" + choice.name).c_str(), forceStep,
+                                                   kind, choice);
             for (int cells : benchSizes)
                 b->Arg(cells);
             b->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -157,8 +157,7 @@ CChildFrame* CMainFrame::addChildFrame(View* view)
     mdiArea_->addSubWindow(frame);
     connect(view->document(), &Document::titleChanged, this, &CMainFrame::updateTitles, Qt::UniqueConnection);
     if (auto* embryoDocument = qobject_cast<CTavrinDoc*>(view->document())) {
-        connect(embryoDocument, &CTavrinDoc::growingChanged, this, &CMainFrame::growingChanged,
-                Qt::UniqueConnection);
+        connect(embryoDocument, &CTavrinDoc::growingChanged, this, &CMainFrame::growingChanged, Qt::UniqueConnection);
     }
     connect(frame, &QObject::destroyed, this, &CMainFrame::updateCommandUI, Qt::QueuedConnection);
     // The area places a new frame by the size it has when it is added.
@@ -326,7 +325,8 @@ void CMainFrame::updateRecentFiles()
         entry->setVisible(i < entries.size());
         if (i < entries.size()) {
             QString path = QDir::toNativeSeparators(entries[i]);
-            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(QLatin1Char('&'), QLatin1String("&&"))));
+            entry->setText(
+                QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(QLatin1Char('&'), QLatin1String("&&"))));
         }
     }
 }

@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QFileInfo>
+#include <QIcon>
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include "dialogs/CEmbryoGrowManual.h"
 #include "dialogs/CompressionDialog.h"
 #include "dialogs/growthPaDlg.h"
-#include "model/random.h"
 #include "model/EmbryoFileError.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
+#include "model/random.h"
 #include "platform/AppMessageBox.h"
 #include "platform/ExaminerViewer.h"
 #include "platform/FrameStatusBar.h"
 #include "render/FrameRecorder.h"
 #include "render/MoviePipeline.h"
-#include "render/scene/ShapeReplacement.h"
 #include "render/scene/EmbryoFileScene.h"
+#include "render/scene/ShapeReplacement.h"
 #include "runs/AncestorSearch.h"
 #include "runs/GrowthPreparation.h"
 #include "runs/OutputFolders.h"
@@ -320,12 +320,11 @@ void CTavrinDoc::OnBatchGrow()
     }
     setGrowing(false);
     if (count > 0) {
-        AppMessageBox::show(written.isEmpty()
-                                ? QStringLiteral("Batch Grow wrote no embryo.")
-                                : QStringLiteral("Batch Grow wrote %1 of %2 embryos:\n%3")
-                                      .arg(written.size())
-                                      .arg(count)
-                                      .arg(written.join(QLatin1Char('\n'))));
+        AppMessageBox::show(written.isEmpty() ? QStringLiteral("Batch Grow wrote no embryo.")
+                                              : QStringLiteral("Batch Grow wrote %1 of %2 embryos:\n%3")
+                                                    .arg(written.size())
+                                                    .arg(count)
+                                                    .arg(written.join(QLatin1Char('\n'))));
     }
 }
 
@@ -416,8 +415,7 @@ void CTavrinDoc::captureFrame(embryos& grown)
     if (!recorded) {
         // Said once: a movie that silently misses steps would misrepresent the growth.
         recordingFailed_ = true;
-        AppMessageBox::show(
-            QString::fromStdString(pipeline_ ? pipeline_->lastError() : recorder_->lastError()));
+        AppMessageBox::show(QString::fromStdString(pipeline_ ? pipeline_->lastError() : recorder_->lastError()));
     }
 }
 

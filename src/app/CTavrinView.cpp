@@ -76,8 +76,8 @@ void CTavrinView::OnFileSave()
         return;
     }
     try {
-        const std::string path = withFilterExtension(QFile::encodeName(choice->path).toStdString(),
-                                                     choice->filterPosition);
+        const std::string path =
+            withFilterExtension(QFile::encodeName(choice->path).toStdString(), choice->filterPosition);
         saveRendering(path, renderer.getBuffer(), size);
     } catch (const TextError& error) {
         AppMessageBox::show(QString::fromStdString(error.what()));
@@ -99,8 +99,7 @@ void CTavrinView::paintPage(QPainter& painter, const QRect& page)
         return;
     }
     const std::vector<unsigned char>& rows = renderer.getBuffer();
-    const QImage bottomUp(rows.data(), picture.width(), picture.height(), 3 * picture.width(),
-                          QImage::Format_RGB888);
+    const QImage bottomUp(rows.data(), picture.width(), picture.height(), 3 * picture.width(), QImage::Format_RGB888);
     painter.drawImage(target, bottomUp.mirrored());
 }
 

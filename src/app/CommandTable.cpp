@@ -112,8 +112,7 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
     // MenuResources.cpp. The table's test fails for a shown command without a handler.
     static const std::vector<Entry> table = {
         {fileNew, "&New", "Ctrl+N", "Create a new document", nullptr, app<&CTavrinApp::OnFileNew>()},
-        {fileOpen, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", nullptr,
-         app<&CTavrinApp::OnFileOpen>()},
+        {fileOpen, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", nullptr, app<&CTavrinApp::OnFileOpen>()},
         {fileClose, "&Close", "", "Close the active document", nullptr,
          frameWithDocument<&CMainFrame::closeActiveDocument>()},
         {fileSave, "&Save\tCtrl+S", "Ctrl+S", "Save the view as an image", nullptr,
@@ -146,8 +145,7 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
          app<&CTavrinApp::OnCreateScene>()},
         {vezeRuviStart, "Start", "", "Open a growth scene", nullptr, app<&CTavrinApp::OnVezeRuviStart>()},
         {helpContents, "Help Contents", "", "Show the help", nullptr, app<&CTavrinApp::OnHelpContents>()},
-        {appAbout, "&About Kelmora...", "", "Display program information", nullptr,
-         app<&CTavrinApp::OnAppAbout>()},
+        {appAbout, "&About Kelmora...", "", "Display program information", nullptr, app<&CTavrinApp::OnAppAbout>()},
         // Texture synthesis and scene composition draw from the generator a running growth
         // draws from.
         {createTexture, "Create Te&xture\tCtrl+X", "", "Synthesise a texture from embryos",
@@ -169,8 +167,8 @@ const std::vector<CommandTable::Entry>& CommandTable::entries()
          embryoDocument<&CTavrinDoc::OnTextureMethod<TextureMethod::environment>>()},
         {initializeRandomGrow, "Initialize Random Grow", "", "Prepare a growth with random sources",
          notSceneNoGrowthRunning, embryoDocument<&CTavrinDoc::OnInitializeRandomGrow>()},
-        {initializeManualGrow, "Intialize Manual Grow", "", "Prepare a growth with chosen settings",
-         noGrowthRunning, embryoDocument<&CTavrinDoc::OnInitializeManualGrow>()},
+        {initializeManualGrow, "Intialize Manual Grow", "", "Prepare a growth with chosen settings", noGrowthRunning,
+         embryoDocument<&CTavrinDoc::OnInitializeManualGrow>()},
         {growOne, "Grow One", "", "Grow the prepared embryo", notSceneGrowthReadyNoGrowthRunning,
          embryoDocument<&CTavrinDoc::OnGrowOne>()},
         {batchGrow, "Batch Grow", "", "Grow a batch of embryos", notSceneGrowthReadyNoGrowthRunning,

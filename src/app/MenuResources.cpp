@@ -44,20 +44,19 @@ const std::vector<MenuNode> noDocumentMenu = {
 };
 
 const std::vector<MenuNode> embryoMenu = {
-    popup("&File", {item(fileOpen), item(fileClose), item(fileSave), item(separator), item(filePrint),
-                    item(filePrintPreview), item(filePrintSetup), item(separator), item(fileMruFirst),
-                    item(separator), item(appExit)}),
+    popup("&File",
+          {item(fileOpen), item(fileClose), item(fileSave), item(separator), item(filePrint), item(filePrintPreview),
+           item(filePrintSetup), item(separator), item(fileMruFirst), item(separator), item(appExit)}),
     popup("&Edit", {item(editUndo), item(separator), item(editCut), item(editCopy), item(editPaste)}),
     viewMenu(),
     windowMenu(),
     popup("Texture", {item(createTexture), item(loadTexture),
-                      popup("Texture Methods", {item(textureDefault), item(textureSpherical), item(texturePlane),
-                                                item(textureCubical), item(textureCylindrical), item(bumpMap),
-                                                item(environmentMap)})}),
+                      popup("Texture Methods",
+                            {item(textureDefault), item(textureSpherical), item(texturePlane), item(textureCubical),
+                             item(textureCylindrical), item(bumpMap), item(environmentMap)})}),
     sceneMenu(),
-    popup("VezeRuvi",
-          {item(initializeRandomGrow), item(initializeManualGrow), item(growOne), item(batchGrow), item(separator),
-           item(stopGrowth)}),
+    popup("VezeRuvi", {item(initializeRandomGrow), item(initializeManualGrow), item(growOne), item(batchGrow),
+                       item(separator), item(stopGrowth)}),
     helpMenu(),
 };
 

@@ -28,8 +28,8 @@ void draw(QPainter& p, int command)
         break;
     case fileOpen:
         p.setBrush(QColor(230, 200, 90));
-        p.drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(14, 5), QPoint(14, 13),
-                                QPoint(1, 13)}));
+        p.drawPolygon(
+            QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(14, 5), QPoint(14, 13), QPoint(1, 13)}));
         break;
     case fileSave:
         p.setBrush(QColor(60, 90, 170));

@@ -151,7 +151,7 @@ private:
                 const BatchSummary previous = BatchSummary::load(summaryPath_);
                 if (!previous.sameSettings(summary_))
                     throw TextError(summaryPath_ + " lists a batch of other cycles, ancestor or movie choice; "
-                                    "resume it with its own options");
+                                                   "resume it with its own options");
                 if (options_.seeds.empty())
                     for (const BatchEntry& e : previous.entries)
                         seeds.push_back(e.seed);
@@ -243,9 +243,10 @@ private:
         entry.message.clear();
         if (growth.exitStatus == 0) {
             entry.file = grownEmbryoName(entry.seed);
-            entry.movie = options_.grow.movie
-                              ? (fs::path(folders_.movies) / movieName(entry.seed)).lexically_relative(folders_.embryos).string()
-                              : std::string();
+            entry.movie =
+                options_.grow.movie
+                    ? (fs::path(folders_.movies) / movieName(entry.seed)).lexically_relative(folders_.embryos).string()
+                    : std::string();
             try {
                 const EmbryoFileHeader header = readEmbryoFileHeader(folders_.embryos + "/" + entry.file);
                 entry.cells = header.cellCount;
@@ -289,8 +290,8 @@ private:
             std::cerr << "kelmora-cli batch: stopped by " << strsignal(stopped_) << "; " << pending << " of "
                       << summary_.entries.size() << " embryos not grown (--resume grows them)\n";
         if (failed > 0)
-            std::cerr << "kelmora-cli batch: " << failed << " of " << summary_.entries.size()
-                      << " embryos failed; see " << summaryPath_ << "\n";
+            std::cerr << "kelmora-cli batch: " << failed << " of " << summary_.entries.size() << " embryos failed; see "
+                      << summaryPath_ << "\n";
         return (stopped_ != 0 || failed > 0) ? 1 : 0;
     }
 
@@ -376,9 +377,9 @@ int mergeBatch(const std::string& folder)
         std::cerr << "kelmora-cli batch-merge: not grown yet: seeds " << joinSeeds(notGrown) << "\n";
     if (!failedSeeds.empty())
         std::cerr << "kelmora-cli batch-merge: failed: seeds " << joinSeeds(failedSeeds) << "\n";
-    std::cerr << "kelmora-cli batch-merge: " << shards.size() << " of " << count << " shards, "
-              << merged.entries.size() << " embryos: " << done << " done, " << failedSeeds.size() << " failed, "
-              << notGrown.size() << " not grown\n";
+    std::cerr << "kelmora-cli batch-merge: " << shards.size() << " of " << count << " shards, " << merged.entries.size()
+              << " embryos: " << done << " done, " << failedSeeds.size() << " failed, " << notGrown.size()
+              << " not grown\n";
     return (missing.empty() && notGrown.empty() && failedSeeds.empty()) ? 0 : 1;
 }
 

@@ -21,8 +21,7 @@ std::string duration(double seconds)
 } // namespace
 
 BatchProgress::BatchProgress(bool wanted, std::size_t total, std::size_t kept)
-    : enabled_(wanted && isatty(STDERR_FILENO)), total_(total), kept_(kept),
-      start_(std::chrono::steady_clock::now())
+    : enabled_(wanted && isatty(STDERR_FILENO)), total_(total), kept_(kept), start_(std::chrono::steady_clock::now())
 {
 }
 

@@ -34,10 +34,7 @@ class SummaryReader {
 public:
     explicit SummaryReader(const std::string& what) : what_(what) {}
 
-    [[noreturn]] void fail(const std::string& reason) const
-    {
-        throw TextError(what_ + ": " + reason);
-    }
+    [[noreturn]] void fail(const std::string& reason) const { throw TextError(what_ + ": " + reason); }
 
     const JsonValue& member(const JsonValue& object, const char* name, JsonValue::Kind kind) const
     {
@@ -51,8 +48,8 @@ public:
     {
         const double n = member(object, name, JsonValue::Kind::number).number;
         if (n != std::floor(n) || n < low || n > high)
-            fail(std::string("\"") + name + "\" is no whole number from " + std::to_string(low) +
-                 " to " + std::to_string(high));
+            fail(std::string("\"") + name + "\" is no whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high));
         return static_cast<long>(n);
     }
 
@@ -97,9 +94,12 @@ private:
 const char* statusName(BatchEntry::Status status)
 {
     switch (status) {
-    case BatchEntry::Status::done: return "done";
-    case BatchEntry::Status::failed: return "failed";
-    case BatchEntry::Status::pending: break;
+    case BatchEntry::Status::done:
+        return "done";
+    case BatchEntry::Status::failed:
+        return "failed";
+    case BatchEntry::Status::pending:
+        break;
     }
     return "pending";
 }
@@ -125,9 +125,9 @@ std::string BatchSummary::toJson() const
         std::snprintf(seconds, sizeof seconds, "%.2f", e.seconds);
         out << (i ? ",\n" : "\n") << "    {\"seed\": " << e.seed << ", \"cycles\": " << cyclesJson(cycles)
             << ", \"ancestor\": " << jsonQuote(ancestor) << ", \"status\": \"" << statusName(e.status)
-            << "\", \"cells\": " << e.cells << ", \"triangles\": " << e.triangles
-            << ", \"seconds\": " << seconds << ", \"file\": " << optionalPath(e.file)
-            << ", \"movie\": " << optionalPath(e.movie) << ", \"message\": " << jsonQuote(e.message) << "}";
+            << "\", \"cells\": " << e.cells << ", \"triangles\": " << e.triangles << ", \"seconds\": " << seconds
+            << ", \"file\": " << optionalPath(e.file) << ", \"movie\": " << optionalPath(e.movie)
+            << ", \"message\": " << jsonQuote(e.message) << "}";
     }
     out << (entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
     return out.str();
@@ -153,8 +153,8 @@ BatchSummary BatchSummary::fromJson(const std::string& text, const std::string& 
         if (item.kind != JsonValue::Kind::object)
             in.fail("an embryo entry is no object");
         BatchEntry e;
-        e.seed = static_cast<int>(in.integer(item, "seed", std::numeric_limits<int>::min(),
-                                             std::numeric_limits<int>::max()));
+        e.seed = static_cast<int>(
+            in.integer(item, "seed", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         e.status = in.status(item);
         e.cells = in.integer(item, "cells", 0, std::numeric_limits<int>::max());
         e.triangles = in.integer(item, "triangles", 0, std::numeric_limits<int>::max());

@@ -11,8 +11,7 @@
 #include <unistd.h>
 
 CliRunHost::CliRunHost(bool quiet, const std::string& tracePath)
-    : showProgress_(!quiet && isatty(STDERR_FILENO)), tracePath_(tracePath),
-      start_(std::chrono::steady_clock::now())
+    : showProgress_(!quiet && isatty(STDERR_FILENO)), tracePath_(tracePath), start_(std::chrono::steady_clock::now())
 {
     if (tracePath_.empty())
         return;

@@ -9,11 +9,11 @@
 
 #include "growth/ForceThreads.h"
 #include "growth/RepulsionKernel.h"
-#include "model/random.h"
 #include "model/AncestorQuestion.h"
 #include "model/AtomicFile.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
+#include "model/random.h"
 #include "runs/GrowthPreparation.h"
 #include "runs/OperationProfile.h"
 #include "runs/growthRun.h"
@@ -93,7 +93,8 @@ int grow(const GrowOptions& options)
         std::cerr << profile.report();
     if (outcome == RunOutcome::stopped) {
         const int signal = StopSignals::received();
-        std::cerr << "kelmora-cli grow: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "; no file written\n";
+        std::cerr << "kelmora-cli grow: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
+                  << "; no file written\n";
         return StopSignals::exitStatus(signal);
     }
     if (outcome != RunOutcome::written)

@@ -5,8 +5,8 @@
 #include "model/TextError.h"
 #include "render/scene/GrowthFrameScene.h"
 
-#include <sys/statvfs.h>
 #include "runs/OutputNames.h"
+#include <sys/statvfs.h>
 
 namespace {
 // A movie frame when the command line names no size: a common window size, multiples of 4.
@@ -40,7 +40,9 @@ CompressionOptions compressionFor(const GrowOptions& options)
 } // namespace
 
 GrowthMovie::GrowthMovie(const GrowOptions& options, const std::string& folder, int seed)
-    : chooser_(std::make_unique<Chooser>(compressionFor(options))), folder_(folder), raw_(options.codec == "raw"),
+    : chooser_(std::make_unique<Chooser>(compressionFor(options))),
+      folder_(folder),
+      raw_(options.codec == "raw"),
       capture_(writer_)
 {
     const bool sized = options.frameWidth > 0 && options.frameHeight > 0;
@@ -72,9 +74,9 @@ std::string GrowthMovie::spaceWarning() const
     if (freeBytes >= framesThatMustFit * frameBytes)
         return std::string();
     const auto megabytes = [](unsigned long long bytes) { return std::to_string((bytes + 500000) / 1000000) + " MB"; };
-    return "uncompressed " + std::to_string(writer_.frameFormat.width) + "x" + std::to_string(writer_.frameFormat.height) +
-           " frames take about " + megabytes(frameBytes * 1000) + " per thousand frames, and " + folder_ + " has " +
-           megabytes(freeBytes) + " free";
+    return "uncompressed " + std::to_string(writer_.frameFormat.width) + "x" +
+           std::to_string(writer_.frameFormat.height) + " frames take about " + megabytes(frameBytes * 1000) +
+           " per thousand frames, and " + folder_ + " has " + megabytes(freeBytes) + " free";
 }
 
 void GrowthMovie::showShape(embryos& embryo)

@@ -32,8 +32,7 @@ GrowthProcesses::~GrowthProcesses()
         closeFd(child.outFd);
         closeFd(child.errFd);
         int status = 0;
-        while (::waitpid(child.result.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child.result.pid, &status, 0) < 0 && errno == EINTR) {}
     }
 }
 
@@ -124,8 +123,7 @@ void GrowthProcesses::readFrom(int& fd, std::string& into)
 FinishedGrowth GrowthProcesses::reap(Child& child)
 {
     int status = 0;
-    while (::waitpid(child.result.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child.result.pid, &status, 0) < 0 && errno == EINTR) {}
     FinishedGrowth result = std::move(child.result);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
     if (WIFEXITED(status)) {

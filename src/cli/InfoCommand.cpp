@@ -15,8 +15,8 @@ const char* const infoUsage = "Usage: kelmora-cli info FILE.obj\n"
                               "Prints the seed, the six cycle counts, the ancestor name and the cell and\n"
                               "triangle counts of an embryo file.\n";
 
-const char* const cycleNames[6] = {"threshold growth",        "interaction growth", "hydro PCD",
-                                   "hydro interaction PCD",   "shrinkage PCD",      "shrinkage interaction PCD"};
+const char* const cycleNames[6] = {"threshold growth",      "interaction growth", "hydro PCD",
+                                   "hydro interaction PCD", "shrinkage PCD",      "shrinkage interaction PCD"};
 } // namespace
 
 int infoCommand(const std::vector<std::string>& args)

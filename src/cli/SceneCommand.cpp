@@ -30,7 +30,9 @@ std::string sceneUsage()
            "                      start, as in the desktop application right after it starts)\n"
            "  --foreground F.obj  the embryo at the centre\n"
            "  --size N            a square image of N pixels, 128 to 2500 (default 512)\n"
-           "  --texture-method M  " + textureMethodChoices() + "\n"
+           "  --texture-method M  " +
+           textureMethodChoices() +
+           "\n"
            "                      wraps the textures as the Texture Methods menu does\n"
            "  --quiet             no progress on stderr\n";
 }

@@ -10,8 +10,8 @@
 #include "compose/EmbryoShapes.h"
 #include "compose/HeldNode.h"
 #include "compose/TextureSynthesis.h"
-#include "model/random.h"
 #include "model/TextError.h"
+#include "model/random.h"
 #include "render/ImageSave.h"
 
 #include <Inventor/SoDB.h>

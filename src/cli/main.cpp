@@ -8,32 +8,26 @@
 #include <new>
 
 namespace {
-const char* const usage =
-    "Usage: kelmora-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  grow         grow an embryo and write embryo.<seed>.obj\n"
-    "  batch        grow many embryos, several at once, with a summary in batch.json\n"
-    "  batch-merge  join the summaries of the shards of a batch into batch.json\n"
-    "  info         print the growth record and size of an embryo file\n"
-    "  render       save a picture of an embryo file as an image\n"
-    "  texture      synthesise a texture from 50 or more background embryo files\n"
-    "  scene        compose a scene of textured embryos and save it as an image\n"
-    "\n"
-    "Run 'kelmora-cli COMMAND --help' for the options of a command.\n";
+const char* const usage = "Usage: kelmora-cli COMMAND [OPTIONS]\n"
+                          "\n"
+                          "Commands:\n"
+                          "  grow         grow an embryo and write embryo.<seed>.obj\n"
+                          "  batch        grow many embryos, several at once, with a summary in batch.json\n"
+                          "  batch-merge  join the summaries of the shards of a batch into batch.json\n"
+                          "  info         print the growth record and size of an embryo file\n"
+                          "  render       save a picture of an embryo file as an image\n"
+                          "  texture      synthesise a texture from 50 or more background embryo files\n"
+                          "  scene        compose a scene of textured embryos and save it as an image\n"
+                          "\n"
+                          "Run 'kelmora-cli COMMAND --help' for the options of a command.\n";
 } // namespace
 
 int main(int argc, char** argv)
 {
     using Command = int (*)(const std::vector<std::string>&);
     const std::map<std::string, Command> commands = {
-        {"batch", batchCommand},
-        {"batch-merge", batchMergeCommand},
-        {"grow", growCommand},
-        {"info", infoCommand},
-        {"render", renderCommand},
-        {"texture", textureCommand},
-        {"scene", sceneCommand},
+        {"batch", batchCommand},   {"batch-merge", batchMergeCommand}, {"grow", growCommand},   {"info", infoCommand},
+        {"render", renderCommand}, {"texture", textureCommand},        {"scene", sceneCommand},
     };
 
     if (argc < 2) {

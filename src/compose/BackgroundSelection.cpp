@@ -1,7 +1,7 @@
 #include "compose/BackgroundSelection.h"
 
-#include "model/random.h"
 #include "model/TextError.h"
+#include "model/random.h"
 
 #include <numeric>
 #include <utility>

@@ -36,9 +36,12 @@ SoNode* newMethodNode(TextureMethod method)
 const std::vector<std::pair<TextureMethod, std::string>>& textureMethodNames()
 {
     static const std::vector<std::pair<TextureMethod, std::string>> names = {
-        {TextureMethod::defaultCoordinates, "default"}, {TextureMethod::spherical, "spherical"},
-        {TextureMethod::plane, "plane"},                {TextureMethod::cubical, "cubical"},
-        {TextureMethod::cylindrical, "cylindrical"},    {TextureMethod::environment, "environment"},
+        {TextureMethod::defaultCoordinates, "default"},
+        {TextureMethod::spherical, "spherical"},
+        {TextureMethod::plane, "plane"},
+        {TextureMethod::cubical, "cubical"},
+        {TextureMethod::cylindrical, "cylindrical"},
+        {TextureMethod::environment, "environment"},
     };
     return names;
 }

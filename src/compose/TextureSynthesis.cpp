@@ -42,36 +42,21 @@ void appendEmbryo(SoSeparator& root, SoSeparator* shape, const SbVec3f& place)
 // (1.5588), and the right-hand places of the outer ring (2.0378) further than the left-hand
 // ones (-1.9918): the crowd is deliberately not symmetric.
 const std::array<SbVec3f, photographedEmbryos> textureLayout = {{
-    {0.0f, 0.0f, 0.0f},
-    {1.8f, 0.0f, 0.0f},
-    {0.9f, 1.5948f, 0.0f},
-    {-0.9f, 1.5948f, 0.0f},
-    {-1.8f, 0.0f, 0.0f},
-    {-0.9f, -1.5588f, 0.0f},
-    {0.9f, -1.5588f, 0.0f},
-    {2.0378f, 1.15f, 0.0f},
-    {0.0f, 2.3f, 0.0f},
-    {-1.9918f, 1.15f, 0.0f},
-    {-1.9918f, -1.15f, 0.0f},
-    {0.0f, -2.3f, 0.0f},
-    {2.0378f, -1.15f, 0.0f},
-    {0.9f, -0.51948f, -1.8f},
-    {0.9f, 0.51948f, -3.6f},
-    {0.0f, 1.0386f, -1.8f},
-    {-0.9f, 0.51948f, -3.6f},
-    {-0.9f, -0.51948f, -1.8f},
-    {0.0f, -1.0386f, -3.6f},
+    {0.0f, 0.0f, 0.0f},       {1.8f, 0.0f, 0.0f},        {0.9f, 1.5948f, 0.0f},    {-0.9f, 1.5948f, 0.0f},
+    {-1.8f, 0.0f, 0.0f},      {-0.9f, -1.5588f, 0.0f},   {0.9f, -1.5588f, 0.0f},   {2.0378f, 1.15f, 0.0f},
+    {0.0f, 2.3f, 0.0f},       {-1.9918f, 1.15f, 0.0f},   {-1.9918f, -1.15f, 0.0f}, {0.0f, -2.3f, 0.0f},
+    {2.0378f, -1.15f, 0.0f},  {0.9f, -0.51948f, -1.8f},  {0.9f, 0.51948f, -3.6f},  {0.0f, 1.0386f, -1.8f},
+    {-0.9f, 0.51948f, -3.6f}, {-0.9f, -0.51948f, -1.8f}, {0.0f, -1.0386f, -3.6f},
 }};
 
-bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
-                EmbryoShapes& shapes)
+bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height, EmbryoShapes& shapes)
 {
     OffscreenRenderer renderer;
     return synthesize(paths, texture, width, height, shapes, renderer);
 }
 
-bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
-                EmbryoShapes& shapes, OffscreenRenderer& renderer)
+bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height, EmbryoShapes& shapes,
+                OffscreenRenderer& renderer)
 {
     if (paths.size() < static_cast<std::size_t>(photographedEmbryos))
         throw TextError("A texture needs at least 19 embryo files.");

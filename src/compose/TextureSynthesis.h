@@ -29,5 +29,5 @@ bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int 
                 EmbryoShapes& shapes);
 // The same through the given renderer, which keeps its GL context from one synthesis to the next:
 // a composition photographs 22 textures. Its viewport and background colour are set here.
-bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height,
-                EmbryoShapes& shapes, OffscreenRenderer& renderer);
+bool synthesize(const std::vector<std::string>& paths, SoTexture2& texture, int width, int height, EmbryoShapes& shapes,
+                OffscreenRenderer& renderer);

@@ -30,16 +30,10 @@ CEmbryoGrowManual::CEmbryoGrowManual(QWidget* parent) : GrowthChoiceDialog(paren
     setFixedSize(units.size(268 + shift, 226));
     phaseList_->setGeometry(units.rect(6, 7, listWidth, 84));
     auto right = [shift](int x, int y, int width, int height) { return QRect(x + shift, y, width, height); };
-    addChoiceGroups(units, {right(146, 7, 115, 61),
-                            right(172, 25, 61, 10),
-                            right(172, 49, 39, 10),
-                            right(145, 82, 116, 53),
-                            right(172, 97, 28, 10),
-                            right(172, 113, 26, 10),
-                            right(146, 150, 115, 51),
-                            right(171, 162, 60, 10),
-                            right(171, 181, 51, 10),
-                            right(146, 205, 115, 10)});
+    addChoiceGroups(units,
+                    {right(146, 7, 115, 61), right(172, 25, 61, 10), right(172, 49, 39, 10), right(145, 82, 116, 53),
+                     right(172, 97, 28, 10), right(172, 113, 26, 10), right(146, 150, 115, 51), right(171, 162, 60, 10),
+                     right(171, 181, 51, 10), right(146, 205, 115, 10)});
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(units.rect(6, 203, 50, 14));

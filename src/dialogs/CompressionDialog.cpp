@@ -14,10 +14,8 @@ struct CodecEntry {
     bool lossy;
 };
 const CodecEntry codecEntries[] = {
-    {MovieCodec::raw, "Uncompressed frames", false},
-    {MovieCodec::mjpeg, "Motion JPEG", true},
-    {MovieCodec::mpeg4, "MPEG-4 (XVID)", true},
-    {MovieCodec::ffv1, "FFV1 (lossless)", false},
+    {MovieCodec::raw, "Uncompressed frames", false}, {MovieCodec::mjpeg, "Motion JPEG", true},
+    {MovieCodec::mpeg4, "MPEG-4 (XVID)", true},      {MovieCodec::ffv1, "FFV1 (lossless)", false},
     {MovieCodec::h264, "H.264 (x264)", true},
 };
 

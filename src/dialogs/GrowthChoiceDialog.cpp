@@ -21,7 +21,9 @@ const QString cancelledText = QStringLiteral(" cancelled");
 
 } // namespace
 
-GrowthChoiceDialog::GrowthChoiceDialog(QWidget* parent) : QDialog(parent) {}
+GrowthChoiceDialog::GrowthChoiceDialog(QWidget* parent) : QDialog(parent)
+{
+}
 
 void GrowthChoiceDialog::addChoiceGroups(const DialogUnits& units, const ChoiceLayout& layout)
 {
@@ -47,10 +49,11 @@ void GrowthChoiceDialog::addChoiceGroups(const DialogUnits& units, const ChoiceL
          {"movieNo", "NO", layout.movieNo, [this] { recordMovie = 0; }}},
         {"Seed",
          layout.seedGroup,
-         {"randomSeed", "Random Seed", layout.randomSeed, [this] {
-             seed = randomSeedFromClock();
-             showSeed();
-         }},
+         {"randomSeed", "Random Seed", layout.randomSeed,
+          [this] {
+              seed = randomSeedFromClock();
+              showSeed();
+          }},
          {"enterSeed", "Enter Seed", layout.enterSeed, [this] { enterSeed(); }}},
     };
     for (const Group& group : groups) {

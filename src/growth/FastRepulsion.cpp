@@ -216,8 +216,7 @@ float fastRepulsion(const RepulsionInput& input, CVector* push, float minDist)
     return fastRepulsionWith(input, push, minDist, widestLanes(), ForceThreads::count());
 }
 
-float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes,
-                        int threads)
+float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes, int threads)
 {
     thread_local Workspace workspace;
     const RepulsionTileData data = workspace.lay(input);

@@ -14,8 +14,7 @@ RepulsionLanes widestLanes();
 
 // The widest lanes on ForceThreads::count() threads.
 float fastRepulsion(const RepulsionInput& input, CVector* push, float minDist);
-float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes,
-                        int threads);
+float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes, int threads);
 
 // The kernel named by KELMORA_KERNEL ("reference" or "fast"); the fast one when it is not set.
 RepulsionKernel defaultRepulsionKernel();

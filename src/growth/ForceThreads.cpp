@@ -125,9 +125,8 @@ std::string ForceThreads::environmentWarning()
     if (!text || environmentCount() > 0)
         return std::string();
     const int cores = coresAvailable();
-    return "KELMORA_THREADS=" + quotedExcerpt(text) + " is not a thread count from 1 to " +
-           std::to_string(maxThreads) + "; using " + std::to_string(cores) + (cores == 1 ? " thread" : " threads") +
-           " (every core)";
+    return "KELMORA_THREADS=" + quotedExcerpt(text) + " is not a thread count from 1 to " + std::to_string(maxThreads) +
+           "; using " + std::to_string(cores) + (cores == 1 ? " thread" : " threads") + " (every core)";
 }
 
 void ForceThreads::setCount(int threads)

@@ -28,11 +28,17 @@ struct Avx512Lanes {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-    static vd widen(vf a) { return reinterpret_cast<vd>(_mm512_cvtps_pd(reinterpret_cast<__m256>(a))); }
+    static vd widen(vf a)
+    {
+        return reinterpret_cast<vd>(_mm512_cvtps_pd(reinterpret_cast<__m256>(a)));
+    }
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-    static vf2 join(vf a, vf b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+    static vf2 join(vf a, vf b)
+    {
+        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
     static void split(vf2 both, vf& low, vf& high)
     {
         low = __builtin_shufflevector(both, both, 0, 1, 2, 3, 4, 5, 6, 7);

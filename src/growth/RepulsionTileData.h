@@ -36,8 +36,7 @@ struct RepulsionTileData {
 // Adds the pair terms of row block `rowBlock` with column block `columnBlock` (not smaller):
 // each term goes to the row cell and, negated, to the column cell. Lowers minDist (a double
 // holding a float) to the smallest distance of a counted pair.
-using RepulsionTileKernel = void (*)(const RepulsionTileData& data, int rowBlock, int columnBlock,
-                                     double& minDist);
+using RepulsionTileKernel = void (*)(const RepulsionTileData& data, int rowBlock, int columnBlock, double& minDist);
 
 RepulsionTileKernel sse2RepulsionTile();
 RepulsionTileKernel avx2RepulsionTile();

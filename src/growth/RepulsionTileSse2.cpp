@@ -14,7 +14,10 @@ struct Sse2Lanes {
     typedef long long vm __attribute__((vector_size(16)));
 
     static vf2 sqrt(vf2 a) { return reinterpret_cast<vf2>(_mm_sqrt_ps(reinterpret_cast<__m128>(a))); }
-    static vd widen(vf a) { return reinterpret_cast<vd>(_mm_cvtps_pd(reinterpret_cast<__m128>(__builtin_shufflevector(a, a, 0, 1, 0, 1)))); }
+    static vd widen(vf a)
+    {
+        return reinterpret_cast<vd>(_mm_cvtps_pd(reinterpret_cast<__m128>(__builtin_shufflevector(a, a, 0, 1, 0, 1))));
+    }
     static vf2 join(vf a, vf b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3); }
     static void split(vf2 both, vf& low, vf& high)
     {

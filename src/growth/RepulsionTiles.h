@@ -91,10 +91,19 @@ private:
         vd x, y, z;
     };
 
-    [[gnu::always_inline]] static int smaller(int a, int b) { return a < b ? a : b; }
+    [[gnu::always_inline]] static int smaller(int a, int b)
+    {
+        return a < b ? a : b;
+    }
     // a - 0 is a for every a, -0.0 included (0 + a would turn -0.0 into +0.0).
-    [[gnu::always_inline]] static vd splat(double a) { return a - vd{}; }
-    [[gnu::always_inline]] static vm splatMask(long long a) { return vm{} + a; }
+    [[gnu::always_inline]] static vd splat(double a)
+    {
+        return a - vd{};
+    }
+    [[gnu::always_inline]] static vm splatMask(long long a)
+    {
+        return vm{} + a;
+    }
     [[gnu::always_inline]] static vd load(const double* p)
     {
         vd v;
@@ -107,7 +116,10 @@ private:
         __builtin_memcpy(&v, p, sizeof v);
         return v;
     }
-    [[gnu::always_inline]] static void store(double* p, vd v) { __builtin_memcpy(p, &v, sizeof v); }
+    [[gnu::always_inline]] static void store(double* p, vd v)
+    {
+        __builtin_memcpy(p, &v, sizeof v);
+    }
     [[gnu::always_inline]] static vd laneIndex()
     {
         vd v{};
@@ -199,8 +211,8 @@ private:
                     // A cell is not pushed by the dependent cells sitting on its own edges.
                     rowCounts &= splatMask(s.takesPart[i]) & ~(load(s.parent1 + j0) == static_cast<double>(i)) &
                                  ~(load(s.parent2 + j0) == static_cast<double>(i));
-                    columnCounts &= loadMask(s.takesPart + j0) & ~(splat(s.parent1[i]) == j) &
-                                    ~(splat(s.parent2[i]) == j);
+                    columnCounts &=
+                        loadMask(s.takesPart + j0) & ~(splat(s.parent1[i]) == j) & ~(splat(s.parent2[i]) == j);
                 }
                 const vd counted = (rowCounts | columnCounts) ? d : splat(__builtin_inf());
                 minDist = counted < minDist ? counted : minDist;

@@ -33,8 +33,7 @@ void embryos::dependentRemoval(StatusSink* status)
     int round = 1;
     do {
         if (status)
-            status->showStatus("Starting the round " + std::to_string(round) +
-                               " of dependent removal");
+            status->showStatus("Starting the round " + std::to_string(round) + " of dependent removal");
         rebuildCellTriangles();
         bisected = 0;
         for (int d = 0; d < cellCount; ++d) {
@@ -92,8 +91,8 @@ void embryos::bisectTriangle(TriangleHandle node, short d)
 
     const short p1 = cell(d).parent1;
     const short p2 = cell(d).parent2;
-    const short* third = std::find_if(std::begin(corners), std::end(corners),
-                                      [p1, p2](short c) { return c != p1 && c != p2; });
+    const short* third =
+        std::find_if(std::begin(corners), std::end(corners), [p1, p2](short c) { return c != p1 && c != p2; });
     if (third == std::end(corners))
         throw TextError("Can't find third vertex.");
     const short t = *third;

@@ -110,9 +110,8 @@ void diffusionStep(embryos& e, bool recordPeaks)
         old[n + static_cast<std::size_t>(i)] = c.channel2;
         old[2 * n + static_cast<std::size_t>(i)] = c.channel3;
     }
-    const StepInput in{{old.data(), old.data() + n, old.data() + 2 * n},
-                       {e.sourceCell1, e.sourceCell2, e.sourceCell3},
-                       recordPeaks};
+    const StepInput in{
+        {old.data(), old.data() + n, old.data() + 2 * n}, {e.sourceCell1, e.sourceCell2, e.sourceCell3}, recordPeaks};
 
     const int workers = std::max(1, std::min(ForceThreads::count(), e.cellCount / cellsPerThread));
     if (workers == 1) {

@@ -36,8 +36,7 @@ void makeOrdinary(CVertexStruct& c)
 
 void requireNeighbours(const CVertexStruct& c, const char* message)
 {
-    const std::size_t links =
-        c.neighbors.size() + (c.parent1 != -1 ? 1 : 0) + (c.parent2 != -1 ? 1 : 0);
+    const std::size_t links = c.neighbors.size() + (c.parent1 != -1 ? 1 : 0) + (c.parent2 != -1 ? 1 : 0);
     if (links < 4)
         throw TextError(message);
 }

@@ -13,8 +13,8 @@ namespace {
 template <float CVertexStruct::*channel>
 float cornerMean(const embryos& e, const triangle& t)
 {
-    const double sum = static_cast<double>(e.cell(t.vertex1).*channel) +
-                       e.cell(t.vertex2).*channel + e.cell(t.vertex3).*channel;
+    const double sum =
+        static_cast<double>(e.cell(t.vertex1).*channel) + e.cell(t.vertex2).*channel + e.cell(t.vertex3).*channel;
     return static_cast<float>(sum / 3);
 }
 

@@ -1,6 +1,6 @@
 // New source cell, threshold and lifetime of each morphogen channel.
-#include "model/random.h"
 #include "model/embryos.h"
+#include "model/random.h"
 
 void embryos::drawSource1()
 {

@@ -47,8 +47,7 @@ constexpr long maxAncestorCells = embryos::cellCapacity - 1;
 long cellIndex(TokenReader& in, long value, long cellCount, const char* what)
 {
     if (value < 0 || value >= cellCount)
-        in.fail(std::string(what) + " " + std::to_string(value) + " is outside 0 .. " +
-                std::to_string(cellCount - 1));
+        in.fail(std::string(what) + " " + std::to_string(value) + " is outside 0 .. " + std::to_string(cellCount - 1));
     return value;
 }
 } // namespace
@@ -141,16 +140,20 @@ int embryos::readAncestor(TokenReader& in, AncestorQuestion& question)
         if (count < 0)
             in.fail("the neighbour count " + std::to_string(count) + " is negative");
         for (long k = 0; k < count; ++k)
-            r.neighbors.push_back(static_cast<short>(cellIndex(in, in.integer("a neighbour index"), fileCells, "the neighbour index")));
+            r.neighbors.push_back(
+                static_cast<short>(cellIndex(in, in.integer("a neighbour index"), fileCells, "the neighbour index")));
     }
     for (long i = 0; i < fileCells + 1; ++i)
         in.skipLine(embryoLineLimit);
     TriangleList faces;
     for (long t = 0; t < fileTriangles; ++t) {
         in.token("a face line");
-        const short a = static_cast<short>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner"));
-        const short b = static_cast<short>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner"));
-        const short c = static_cast<short>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner"));
+        const short a =
+            static_cast<short>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner"));
+        const short b =
+            static_cast<short>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner"));
+        const short c =
+            static_cast<short>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner"));
         faces.emplace_back(a, b, c);
     }
 
@@ -211,8 +214,8 @@ int embryos::readForDisplay(TokenReader& in, EmbryoFileHeader* header)
     for (long t = 0; t < fileTriangles; ++t) {
         in.token("a face line");
         for (int k = 0; k < 3; ++k)
-            fileIndex.push_back(static_cast<int32_t>(
-                cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner")));
+            fileIndex.push_back(
+                static_cast<int32_t>(cellIndex(in, in.integer("a face corner") - 1, fileCells, "the face corner")));
         fileIndex.push_back(-1);
     }
 

@@ -44,8 +44,7 @@ void embryos::refreshDisplayArrays()
     for (std::size_t i = 0; i < n; ++i) {
         const CVertexStruct& c = cells[i];
         points[i].setValue(c.x, c.y, c.z);
-        diffuseColors[i].setValue(static_cast<float>(c.channel1 / 255.0),
-                                  static_cast<float>(c.channel2 / 255.0),
+        diffuseColors[i].setValue(static_cast<float>(c.channel1 / 255.0), static_cast<float>(c.channel2 / 255.0),
                                   static_cast<float>(c.channel3 / 255.0));
         specularColors[i].setValue(1.0f, 1.0f, 1.0f);
         ambientColors[i].setValue(0.5f, 0.5f, 0.5f);

@@ -54,9 +54,15 @@ void appendEscaped(std::string& out, std::string_view bytes, bool quoted)
             continue;
         }
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);

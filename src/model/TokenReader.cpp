@@ -146,8 +146,8 @@ std::string TokenReader::token(const char* what)
         endsEarly(what);
     const std::size_t length = wordLength();
     if (length > maxTokenLength)
-        fail(std::string("a word of more than ") + std::to_string(maxTokenLength) + " characters stands where " +
-             what + " should be");
+        fail(std::string("a word of more than ") + std::to_string(maxTokenLength) + " characters stands where " + what +
+             " should be");
     std::string word(pos_, length);
     pos_ += length;
     return word;

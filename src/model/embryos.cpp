@@ -15,9 +15,9 @@ embryos::~embryos()
 {
     // The embryo holds one reference on each node it made; a shape still shown in a document
     // lives on through the document's root.
-    for (SoNode* node : {static_cast<SoNode*>(coordinates), static_cast<SoNode*>(material),
-                         static_cast<SoNode*>(materialBinding), static_cast<SoNode*>(faceSet),
-                         static_cast<SoNode*>(shapeRoot)}) {
+    for (SoNode* node :
+         {static_cast<SoNode*>(coordinates), static_cast<SoNode*>(material), static_cast<SoNode*>(materialBinding),
+          static_cast<SoNode*>(faceSet), static_cast<SoNode*>(shapeRoot)}) {
         if (node)
             node->unref();
     }

@@ -6,7 +6,7 @@ namespace {
 // Embryo files record only the seed, so this linear congruential sequence (multiplier 214013,
 // increment 2531011, output bits 16..30) is part of the file format.
 uint32_t generatorState = 1;
-}
+} // namespace
 
 void seedRandom(uint32_t seed)
 {

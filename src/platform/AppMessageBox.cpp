@@ -36,7 +36,7 @@ void AppMessageBox::show(const QString& text)
 
 bool AppMessageBox::askOkCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(caption()), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, ownerWindow());
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(caption()), text, QMessageBox::Ok | QMessageBox::Cancel,
+                    ownerWindow());
     return box.exec() == QMessageBox::Ok;
 }

@@ -264,8 +264,8 @@ void CQTControl::fitToMovie()
         return;
     }
     const int barHeight = controlBar_->sizeHint().height();
-    if (sizeLimit_.isValid() && (picture.width() > sizeLimit_.width() ||
-                                 picture.height() + barHeight > sizeLimit_.height())) {
+    if (sizeLimit_.isValid() &&
+        (picture.width() > sizeLimit_.width() || picture.height() + barHeight > sizeLimit_.height())) {
         picture.scale(QSize(sizeLimit_.width(), qMax(1, sizeLimit_.height() - barHeight)), Qt::KeepAspectRatio);
     }
     const QSize wanted(qMax(picture.width(), smallestWidth), picture.height() + barHeight);

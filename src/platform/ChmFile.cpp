@@ -5,7 +5,6 @@
 
 #include <chm_lib.h>
 
-
 namespace {
 
 // Help pages and pictures are small; a larger object is a damaged file, not something to allocate.
@@ -61,7 +60,9 @@ std::unique_ptr<ChmFile> ChmFile::open(const QString& path, QString* error)
     return file;
 }
 
-ChmFile::ChmFile(chmFile* handle) : handle_(handle) {}
+ChmFile::ChmFile(chmFile* handle) : handle_(handle)
+{
+}
 
 ChmFile::~ChmFile()
 {
@@ -73,14 +74,12 @@ std::optional<QByteArray> ChmFile::read(const QString& objectPath) const
     const QByteArray name = objectPath.toUtf8();
     chmUnitInfo unit{};
     if (name.isEmpty() || name.size() > CHM_MAX_PATHLEN ||
-        chm_resolve_object(handle_, name.constData(), &unit) != CHM_RESOLVE_SUCCESS ||
-        unit.length > largestObject) {
+        chm_resolve_object(handle_, name.constData(), &unit) != CHM_RESOLVE_SUCCESS || unit.length > largestObject) {
         return std::nullopt;
     }
     QByteArray data(int(unit.length), Qt::Uninitialized);
-    if (unit.length > 0 &&
-        chm_retrieve_object(handle_, &unit, reinterpret_cast<unsigned char*>(data.data()), 0,
-                            LONGINT64(unit.length)) != LONGINT64(unit.length)) {
+    if (unit.length > 0 && chm_retrieve_object(handle_, &unit, reinterpret_cast<unsigned char*>(data.data()), 0,
+                                               LONGINT64(unit.length)) != LONGINT64(unit.length)) {
         return std::nullopt;
     }
     return data;

@@ -58,8 +58,8 @@ std::vector<HelpTopic> readHelpContents(const QByteArray& sitemap)
             }
         } else if (name == QLatin1String("object")) {
             if (!closing) {
-                inEntry = attribute(attributes, QStringLiteral("type")).compare(QLatin1String("text/sitemap"),
-                                                                                Qt::CaseInsensitive) == 0;
+                inEntry = attribute(attributes, QStringLiteral("type"))
+                              .compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive) == 0;
                 entry = HelpTopic();
             } else if (inEntry) {
                 inEntry = false;

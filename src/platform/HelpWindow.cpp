@@ -50,8 +50,7 @@ public:
             return data ? QVariant(QImage::fromData(*data)) : QVariant();
         }
         if (!data) {
-            return type == QTextDocument::HtmlResource ? QVariant(QString::fromLatin1(missingTopicPage))
-                                                       : QVariant();
+            return type == QTextDocument::HtmlResource ? QVariant(QString::fromLatin1(missingTopicPage)) : QVariant();
         }
         return QString::fromUtf8(*data);
     }
@@ -92,14 +91,13 @@ HelpWindow::HelpWindow(QWidget* owner)
     bar->setObjectName(QStringLiteral("helpNavigation"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("&Back"), browser_,
-                           &QTextBrowser::backward);
+    back_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("&Back"), browser_, &QTextBrowser::backward);
     back_->setShortcut(QKeySequence::Back);
     forward_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("&Forward"), browser_,
                               &QTextBrowser::forward);
     forward_->setShortcut(QKeySequence::Forward);
-    QAction* home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("&Home"), this,
-                                   &HelpWindow::showDefaultTopic);
+    QAction* home =
+        bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("&Home"), this, &HelpWindow::showDefaultTopic);
     home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     back_->setEnabled(false);
     forward_->setEnabled(false);

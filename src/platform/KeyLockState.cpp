@@ -11,9 +11,7 @@ namespace {
 Display* lockDisplay()
 {
     // A connection of our own: Qt's is not public API. Opened once, kept for the process.
-    static Display* display = QGuiApplication::platformName() == QLatin1String("xcb")
-                                  ? XOpenDisplay(nullptr)
-                                  : nullptr;
+    static Display* display = QGuiApplication::platformName() == QLatin1String("xcb") ? XOpenDisplay(nullptr) : nullptr;
     return display;
 }
 

@@ -147,15 +147,17 @@ int AviFrame::Buffers::allocate(int width, int height, AVPixelFormat pixelFormat
     result = av_frame_get_buffer(source, 0);
     if (result < 0)
         return result;
-    scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, pixelFormat, SWS_BICUBIC,
-                            nullptr, nullptr, nullptr);
+    scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, pixelFormat, SWS_BICUBIC, nullptr, nullptr,
+                            nullptr);
     if (!scaler)
         return AVERROR(ENOMEM);
     ready = true;
     return 0;
 }
 
-AviFrame::AviFrame() : buffers_(std::make_unique<Buffers>()) {}
+AviFrame::AviFrame() : buffers_(std::make_unique<Buffers>())
+{
+}
 AviFrame::~AviFrame() = default;
 
 AviEncoder::AviEncoder() : streams_(std::make_unique<Streams>())

@@ -31,7 +31,8 @@ QString writeGif(QIODevice& device, const QImage& picture)
     for (int y = 0; y < height; ++y) {
         const uchar* line = rgb.constScanLine(y);
         for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             red[i] = line[3 * x];
             green[i] = line[3 * x + 1];
             blue[i] = line[3 * x + 2];
@@ -57,7 +58,8 @@ QString writeGif(QIODevice& device, const QImage& picture)
     bool written = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK &&
                    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
     for (int y = 0; written && y < height; ++y)
-        written = EGifPutLine(gif, &indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)], width) == GIF_OK;
+        written =
+            EGifPutLine(gif, &indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)], width) == GIF_OK;
     const int putError = gif->Error;
     const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
     GifFreeMapObject(map);

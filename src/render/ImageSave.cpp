@@ -18,8 +18,7 @@ namespace {
 // Names the image library lists separately for one format, and formats not offered for a
 // rendering: icons.
 const std::vector<ImageFormat> knownFormats = {
-    {"BMP", {"bmp"}},   {"JPEG", {"jpg", "jpeg"}}, {"GIF", {"gif"}},
-    {"PNG", {"png"}},   {"TIFF", {"tif", "tiff"}},
+    {"BMP", {"bmp"}}, {"JPEG", {"jpg", "jpeg"}}, {"GIF", {"gif"}}, {"PNG", {"png"}}, {"TIFF", {"tif", "tiff"}},
 };
 const char* const leftOut[] = {"ico", "cur", "icns"};
 
@@ -82,8 +81,7 @@ std::vector<ImageFormat> imageSaveFormats()
         if (writable(first))
             formats.push_back(*knownFormatOf(first));
     for (const std::string& name : names) {
-        if (contains(formats, name) ||
-            std::find(std::begin(leftOut), std::end(leftOut), name) != std::end(leftOut))
+        if (contains(formats, name) || std::find(std::begin(leftOut), std::end(leftOut), name) != std::end(leftOut))
             continue;
         const ImageFormat* known = knownFormatOf(name);
         formats.push_back(known ? *known : ImageFormat{upperCase(name), {name}});

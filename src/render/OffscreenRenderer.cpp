@@ -104,9 +104,17 @@ std::string OffscreenRenderer::Context::create()
     if (!eglBindAPI(EGL_OPENGL_API))
         return eglFailure("EGL offers no OpenGL");
     // Surfaceless configurations are pbuffer ones; the default window type finds none.
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                 EGL_BLUE_SIZE,    8,               EGL_NONE};
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display_, attributes, &config, 1, &count) || count < 1)
@@ -264,8 +272,7 @@ bool OffscreenRenderer::readBack()
     }
     buffer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
     // Only the read-back decides: GL errors raised inside the traversal are not ours to judge.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, buffer_.data());
     const GLenum glError = glGetError();

@@ -71,8 +71,7 @@ private:
 };
 } // namespace
 
-void findAncestorFile(const std::string& name, const std::string& folder, std::string& foundPath,
-                      StatusSink* status)
+void findAncestorFile(const std::string& name, const std::string& folder, std::string& foundPath, StatusSink* status)
 {
     Search(name, foundPath, status).folder(folder);
 }

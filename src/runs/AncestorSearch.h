@@ -11,5 +11,4 @@ class StatusSink;
 // the search of that folder. foundPath is left as it was when nothing matches. Each folder
 // entered is shown as "searching <folder> ..." through status (may be null). A folder that is
 // already being searched further up (a link back into the tree) is not entered again.
-void findAncestorFile(const std::string& name, const std::string& folder, std::string& foundPath,
-                      StatusSink* status);
+void findAncestorFile(const std::string& name, const std::string& folder, std::string& foundPath, StatusSink* status);

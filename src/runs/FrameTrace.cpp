@@ -48,8 +48,8 @@ uint64_t channelHash(const embryos& embryo)
 std::string traceLine(int frame, const embryos& embryo)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "%d %d %d %016llx %016llx\n", frame, embryo.cellCount,
-                  embryo.triangleCount, static_cast<unsigned long long>(positionHash(embryo)),
+    std::snprintf(line, sizeof line, "%d %d %d %016llx %016llx\n", frame, embryo.cellCount, embryo.triangleCount,
+                  static_cast<unsigned long long>(positionHash(embryo)),
                   static_cast<unsigned long long>(channelHash(embryo)));
     return line;
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 namespace {
-const char* const kindNames[] = {"force steps",  "diffusion", "division", "dependent removal",
-                                 "normals",      "capture",   "file writing"};
+const char* const kindNames[] = {"force steps", "diffusion", "division",    "dependent removal",
+                                 "normals",     "capture",   "file writing"};
 }
 
 void OperationProfile::add(OperationKind kind, std::chrono::steady_clock::duration spent)

@@ -17,8 +17,9 @@ public:
     class Scope {
     public:
         Scope(OperationProfile* profile, OperationKind kind)
-            : profile_(profile), kind_(kind), start_(profile ? std::chrono::steady_clock::now()
-                                                             : std::chrono::steady_clock::time_point())
+            : profile_(profile),
+              kind_(kind),
+              start_(profile ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point())
         {
         }
         ~Scope()

@@ -17,18 +17,18 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QWindow>
-#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -394,8 +394,8 @@ void DesktopTest::newDocumentIsEmpty()
     });
     QTest::keyClick(frame(), Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(answerer.allAnswered());
-    QCOMPARE(types, (QStringList{"Embryo Document", "QuickTime Document", "QuickTime Document",
-                                 "QuickTime Document", "Movie Document"}));
+    QCOMPARE(types, (QStringList{"Embryo Document", "QuickTime Document", "QuickTime Document", "QuickTime Document",
+                                 "Movie Document"}));
     QTRY_VERIFY(qobject_cast<CTavrinDoc*>(frame()->activeDocument()));
     auto* document = qobject_cast<CTavrinDoc*>(frame()->activeDocument());
     QCOMPARE(document->title(), QStringLiteral("Tavrin1"));

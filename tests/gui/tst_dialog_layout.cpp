@@ -73,7 +73,6 @@ private slots:
     void fitsTheScreenWithNoTextCut_data();
     void fitsTheScreenWithNoTextCut();
     void dialogFontIsEightPointsAtNinetySixDpi();
-
 };
 
 void DialogLayoutTest::fitsTheScreenWithNoTextCut_data()
@@ -108,10 +107,10 @@ void DialogLayoutTest::fitsTheScreenWithNoTextCut()
         QVERIFY2(dialog->rect().contains(child->geometry()), qPrintable(describe(child) + " leaves the dialog"));
         const int needed = neededWidth(child);
         if (needed >= 0) {
-            QVERIFY2(needed <= child->width(), qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
-                                                              .arg(describe(child))
-                                                              .arg(needed)
-                                                              .arg(child->width())));
+            QVERIFY2(
+                needed <= child->width(),
+                qPrintable(
+                    QStringLiteral("%1 needs %2 pixels, has %3").arg(describe(child)).arg(needed).arg(child->width())));
             texts << child;
         }
         if (auto* list = qobject_cast<QListWidget*>(child)) {
@@ -136,7 +135,9 @@ void DialogLayoutTest::dialogFontIsEightPointsAtNinetySixDpi()
     growthPaDlg dialog;
     QCOMPARE(dialog.font().pixelSize(), 11);
     const QFontMetrics metrics(dialog.font());
-    const int baseX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int baseX =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) /
+        2;
     QCOMPARE(dialog.size(), QSize(331 * baseX / 4, 380 * metrics.height() / 8));
     QCOMPARE(dialog.findChild<QPushButton*>()->font().pixelSize(), 11);
 }

@@ -176,9 +176,8 @@ void DialogsTest::delayBoxSwallowsKeysWhileCounting()
         QTest::mouseClick(ok, Qt::LeftButton);
         box->close();
         stillShown = box->isVisible();
-        connect(box, &QWidget::windowTitleChanged, [&buttonEnabledAtZero, ok](const QString&) {
-            buttonEnabledAtZero = ok->isEnabled();
-        });
+        connect(box, &QWidget::windowTitleChanged,
+                [&buttonEnabledAtZero, ok](const QString&) { buttonEnabledAtZero = ok->isEnabled(); });
     });
     QElapsedTimer clock;
     clock.start();

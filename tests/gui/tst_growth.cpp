@@ -46,11 +46,7 @@ namespace {
 // Counts the windows shown while it lives that hold a child widget named childName.
 class ShownWindowCounter : public QObject {
 public:
-    explicit ShownWindowCounter(const QString& childName)
-        : childName_(childName)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit ShownWindowCounter(const QString& childName) : childName_(childName) { qApp->installEventFilter(this); }
     int count() const { return count_; }
 
 protected:
@@ -256,9 +252,8 @@ void GrowthTest::answerRandomGrowth(ModalAnswerer& answerer, const GrowthChoice&
         box->findChild<QLineEdit*>(QStringLiteral("seedText"))->setText(choice.seed);
         static_cast<QDialog*>(box)->accept();
         // Then OK in the growth dialog, once the seed box has given its seed.
-        QTimer::singleShot(0, box->parentWidget(), [dialog = box->parentWidget()] {
-            static_cast<QDialog*>(dialog)->accept();
-        });
+        QTimer::singleShot(0, box->parentWidget(),
+                           [dialog = box->parentWidget()] { static_cast<QDialog*>(dialog)->accept(); });
     });
 }
 
@@ -343,8 +338,8 @@ void GrowthTest::ancestorSearch_data()
 
     // Paths below the searched folder; "second" stands for whichever of the folders a and b the
     // file system lists later. shown: folders whose search the status bar must have shown.
-    QTest::newRow("exact name in the folder") << QStringList{"indexed_icosa"} << QStringList{}
-                                              << "indexed_icosa" << QStringList{};
+    QTest::newRow("exact name in the folder")
+        << QStringList{"indexed_icosa"} << QStringList{} << "indexed_icosa" << QStringList{};
     QTest::newRow("other cases and suffixes do not match")
         << QStringList{"Indexed_Icosa", "indexed_icosa.txt", "a/INDEXED_ICOSA"} << QStringList{} << ""
         << QStringList{"a"};
@@ -353,9 +348,9 @@ void GrowthTest::ancestorSearch_data()
     QTest::newRow("folder named like the file matches after its contents")
         << QStringList{"a/indexed_icosa/indexed_icosa", "b/y"} << QStringList{} << "a/indexed_icosa"
         << QStringList{"a", "a/indexed_icosa", "b"};
-    QTest::newRow("link back into the tree ends") << QStringList{"a/indexed_icosa", "b/y"}
-                                                  << QStringList{"a/up", "b/up"} << "a/indexed_icosa"
-                                                  << QStringList{"a", "b"};
+    QTest::newRow("link back into the tree ends")
+        << QStringList{"a/indexed_icosa", "b/y"} << QStringList{"a/up", "b/up"} << "a/indexed_icosa"
+        << QStringList{"a", "b"};
 }
 
 void GrowthTest::ancestorSearch()
@@ -535,8 +530,8 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     // The same embryo as the command line grows, and one movie frame per captured step.
     QTemporaryDir cliOut;
     QProcess cli;
-    cli.start(QStringLiteral(KELMORA_CLI), {"grow", "--seed", "42", "--cycles", "1,0,0,0,0,0", "--out",
-                                            cliOut.path(), "--trace", cliOut.filePath("trace"), "--quiet"});
+    cli.start(QStringLiteral(KELMORA_CLI), {"grow", "--seed", "42", "--cycles", "1,0,0,0,0,0", "--out", cliOut.path(),
+                                            "--trace", cliOut.filePath("trace"), "--quiet"});
     QVERIFY(cli.waitForFinished(120000));
     QCOMPARE(cli.exitCode(), 0);
     const QByteArray grown = contents(embryoFile(42));

@@ -117,9 +117,9 @@ void GrowthDialogsTest::untouchedRandomDialogReportsNothingChosen()
     QCOMPARE(dialog.ancestorChoice, -2);
     QCOMPARE(dialog.seed, -1000);
     QVERIFY(dialog.ancestorPath.isEmpty());
-    const int32_t counts[] = {dialog.cycles.thresholdCycles,    dialog.cycles.interactionCycles,  dialog.cycles.hydroPcdCycles,
-                              dialog.cycles.hydroInteractionPcdCycles, dialog.cycles.shrinkagePcdCycles,
-                              dialog.cycles.shrinkageInteractionPcdCycles};
+    const int32_t counts[] = {dialog.cycles.thresholdCycles,    dialog.cycles.interactionCycles,
+                              dialog.cycles.hydroPcdCycles,     dialog.cycles.hydroInteractionPcdCycles,
+                              dialog.cycles.shrinkagePcdCycles, dialog.cycles.shrinkageInteractionPcdCycles};
     for (int32_t count : counts) {
         QCOMPARE(count, 0);
     }
@@ -210,7 +210,7 @@ void GrowthDialogsTest::keyboardAndMouseMoveSlidersDownward()
         Qt::Key key;
         int value;
     };
-    const Step steps[] = {{Qt::Key_Down, 1},  {Qt::Key_PageDown, 21}, {Qt::Key_Up, 20},  {Qt::Key_Right, 21},
+    const Step steps[] = {{Qt::Key_Down, 1},  {Qt::Key_PageDown, 21}, {Qt::Key_Up, 20},     {Qt::Key_Right, 21},
                           {Qt::Key_Left, 20}, {Qt::Key_End, 100},     {Qt::Key_PageUp, 80}, {Qt::Key_Home, 0}};
     for (const Step& step : steps) {
         QTest::keyClick(slider, step.key);
@@ -327,16 +327,26 @@ void GrowthDialogsTest::enteredSeeds_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("seed");
-    QTest::newRow("digits") << "random" << "42" << 42;
-    QTest::newRow("letters only") << "random" << "abc" << 0;
-    QTest::newRow("empty") << "random" << "" << 0;
-    QTest::newRow("minus five") << "random" << "-5" << -5;
-    QTest::newRow("blanks, plus, trailing letters") << "random" << "  +17seeds" << 17;
-    QTest::newRow("sign without digits") << "random" << "-x5" << 0;
-    QTest::newRow("beyond 32 bits") << "random" << "2147483648" << 2147483647;
-    QTest::newRow("below 32 bits") << "random" << "-2147483649" << int(-2147483647 - 1);
-    QTest::newRow("beyond 64 bits") << "random" << "123456789012345678901234567890" << 2147483647;
-    QTest::newRow("manual dialog") << "manual" << "31 days" << 31;
+    QTest::newRow("digits") << "random"
+                            << "42" << 42;
+    QTest::newRow("letters only") << "random"
+                                  << "abc" << 0;
+    QTest::newRow("empty") << "random"
+                           << "" << 0;
+    QTest::newRow("minus five") << "random"
+                                << "-5" << -5;
+    QTest::newRow("blanks, plus, trailing letters") << "random"
+                                                    << "  +17seeds" << 17;
+    QTest::newRow("sign without digits") << "random"
+                                         << "-x5" << 0;
+    QTest::newRow("beyond 32 bits") << "random"
+                                    << "2147483648" << 2147483647;
+    QTest::newRow("below 32 bits") << "random"
+                                   << "-2147483649" << int(-2147483647 - 1);
+    QTest::newRow("beyond 64 bits") << "random"
+                                    << "123456789012345678901234567890" << 2147483647;
+    QTest::newRow("manual dialog") << "manual"
+                                   << "31 days" << 31;
 }
 
 void GrowthDialogsTest::enteredSeeds()
@@ -408,9 +418,9 @@ void GrowthDialogsTest::manualListIsSortedAndStartsAtItsFirstEntry()
     for (int row = 0; row < list->count(); ++row) {
         entries << list->item(row)->text();
     }
-    QCOMPARE(entries, (QStringList{"Hydro Interaction PCD Cycles", "Hydro PCD Cycles", "Interaction Growth Cycles",
-                                   "Shrinkage Interaction PCD Cycles", "Shrinkage PCD Cycles",
-                                   "Threshold Growth Cycles"}));
+    QCOMPARE(entries,
+             (QStringList{"Hydro Interaction PCD Cycles", "Hydro PCD Cycles", "Interaction Growth Cycles",
+                          "Shrinkage Interaction PCD Cycles", "Shrinkage PCD Cycles", "Threshold Growth Cycles"}));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(list->selectedItems().size(), 1);
     QCOMPARE(dialog.selectedParameter, QStringLiteral("Threshold Growth Cycles"));
@@ -483,7 +493,8 @@ void GrowthDialogsTest::batchCheckBoxShowsItsValue()
         Qt::CheckState shown;
         int32_t after;
     };
-    const Case cases[] = {{1, Qt::Checked, 1}, {2, Qt::PartiallyChecked, 2}, {7, Qt::Unchecked, 0}, {-1, Qt::Unchecked, 0}};
+    const Case cases[] = {
+        {1, Qt::Checked, 1}, {2, Qt::PartiallyChecked, 2}, {7, Qt::Unchecked, 0}, {-1, Qt::Unchecked, 0}};
     for (const Case& c : cases) {
         CEmbryoBatch dialog;
         dialog.recordMovieCheck = c.before;

@@ -106,9 +106,8 @@ CQTControl* MovieDocumentsTest::openPlaying(const QString& path)
         return nullptr;
     }
     CQTControl* player = movieView()->player();
-    return QTest::qWaitFor([player] { return player->state() == CQTControl::State::playing; }, playTimeout)
-               ? player
-               : nullptr;
+    return QTest::qWaitFor([player] { return player->state() == CQTControl::State::playing; }, playTimeout) ? player
+                                                                                                            : nullptr;
 }
 
 void MovieDocumentsTest::eachTemplatePlaysItsFile_data()

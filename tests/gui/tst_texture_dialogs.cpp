@@ -27,13 +27,20 @@ void TextureDialogsTest::textureSizeBounds_data()
 
     const QString range = QStringLiteral("Please enter an integer between 16 and 1024.");
     const QString integer = QStringLiteral("Please enter an integer.");
-    QTest::newRow("16 x 1024") << "16" << "1024" << QSize(16, 1024) << QString() << QString();
-    QTest::newRow("1024 x 16") << "1024" << "16" << QSize(1024, 16) << QString() << QString();
-    QTest::newRow("width 15") << "15" << "512" << QSize() << range << "textureWidth";
-    QTest::newRow("height 1025") << "512" << "1025" << QSize() << range << "textureHeight";
-    QTest::newRow("both wrong: width first") << "0" << "abc" << QSize() << range << "textureWidth";
-    QTest::newRow("empty height") << "64" << "" << QSize() << integer << "textureHeight";
-    QTest::newRow("digits then letters") << "32px" << " +48 wide" << QSize(32, 48) << QString() << QString();
+    QTest::newRow("16 x 1024") << "16"
+                               << "1024" << QSize(16, 1024) << QString() << QString();
+    QTest::newRow("1024 x 16") << "1024"
+                               << "16" << QSize(1024, 16) << QString() << QString();
+    QTest::newRow("width 15") << "15"
+                              << "512" << QSize() << range << "textureWidth";
+    QTest::newRow("height 1025") << "512"
+                                 << "1025" << QSize() << range << "textureHeight";
+    QTest::newRow("both wrong: width first") << "0"
+                                             << "abc" << QSize() << range << "textureWidth";
+    QTest::newRow("empty height") << "64"
+                                  << "" << QSize() << integer << "textureHeight";
+    QTest::newRow("digits then letters") << "32px"
+                                         << " +48 wide" << QSize(32, 48) << QString() << QString();
 }
 
 void TextureDialogsTest::textureSizeBounds()
@@ -92,10 +99,10 @@ void TextureDialogsTest::sceneEmbryoCountBounds()
     dialog.accept();
     QCOMPARE(dialog.result() == QDialog::Accepted, count != 0);
     QCOMPARE(int(dialog.sceneEmbryoCount), count);
-    QCOMPARE(answerer.texts(), count ? QStringList()
-                                     : QStringList{typed.isEmpty()
-                                                       ? QStringLiteral("Please enter an integer.")
-                                                       : QStringLiteral("Please enter an integer between 10 and 35.")});
+    QCOMPARE(answerer.texts(),
+             count ? QStringList()
+                   : QStringList{typed.isEmpty() ? QStringLiteral("Please enter an integer.")
+                                                 : QStringLiteral("Please enter an integer between 10 and 35.")});
 }
 
 void TextureDialogsTest::dialogsOpenWithTheirValues()

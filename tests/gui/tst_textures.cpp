@@ -58,7 +58,8 @@ void chooseFiles(ModalAnswerer& answerer, const QStringList& paths)
         files->setDirectory(QFileInfo(paths.first()).absolutePath());
         QStringList names;
         for (const QString& path : paths) {
-            names << (paths.size() > 1 ? QStringLiteral("\"%1\"") : QStringLiteral("%1")).arg(QFileInfo(path).fileName());
+            names
+                << (paths.size() > 1 ? QStringLiteral("\"%1\"") : QStringLiteral("%1")).arg(QFileInfo(path).fileName());
         }
         files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(names.join(QLatin1Char(' ')));
         QMetaObject::invokeMethod(files, "accept");
@@ -170,7 +171,8 @@ void TexturesTest::sceneRightAfterStartSavesWhatTheCommandLineMakes()
     QVERIFY(frame()->action(createScene)->isEnabled());
     frame()->execute(createScene);
     QVERIFY(answerer.allAnswered());
-    QCOMPARE(answerer.texts(), (QStringList{"please select the background embryos", "Please select a forground embryo"}));
+    QCOMPARE(answerer.texts(),
+             (QStringList{"please select the background embryos", "Please select a forground embryo"}));
     QCOMPARE(app_->newDocumentMode, 1);
 
     CTavrinDoc* scene = frame()->activeEmbryoDocument();
@@ -215,8 +217,8 @@ void TexturesTest::sceneRightAfterStartSavesWhatTheCommandLineMakes()
             const QRgb a = app.pixel(x, y);
             const QRgb c = cli.pixel(x, y);
             silhouette += (a == qRgb(0, 0, 0)) != (c == qRgb(0, 0, 0));
-            differing += qAbs(qRed(a) - qRed(c)) > 40 || qAbs(qGreen(a) - qGreen(c)) > 40 ||
-                         qAbs(qBlue(a) - qBlue(c)) > 40;
+            differing +=
+                qAbs(qRed(a) - qRed(c)) > 40 || qAbs(qGreen(a) - qGreen(c)) > 40 || qAbs(qBlue(a) - qBlue(c)) > 40;
         }
     }
     QVERIFY2(silhouette < 512 * 512 / 1000, qPrintable(QString::number(silhouette)));
@@ -235,8 +237,8 @@ void TexturesTest::sceneRefusalsDiscardTheNewDocument_data()
     const QString cancelled = QStringLiteral("Texture operation cancelled");
     QTest::newRow("size box cancelled") << false << -1 << QString() << QStringList{"Scence operation cancelled"};
     QTest::newRow("background cancelled") << true << 0 << QString() << QStringList{prompt, cancelled};
-    QTest::newRow("49 background files")
-        << true << 49 << QString() << QStringList{prompt, "Please select at least 50 background texture embryos"};
+    QTest::newRow("49 background files") << true << 49 << QString()
+                                         << QStringList{prompt, "Please select at least 50 background texture embryos"};
     QTest::newRow("foreground cancelled") << true << 50 << QString() << QStringList{prompt, forground, cancelled};
     QTest::newRow("foreground unreadable")
         << true << 50 << QStringLiteral(KELMORA_GUI_TEST_DATA "/../../data/malformed/negative_cells.obj")
@@ -307,7 +309,8 @@ void TexturesTest::textureRefusalsKeepTheTexture()
     QStringList unreadable;
     for (int i = 10; i < 60; ++i) {
         unreadable << broken.filePath(QStringLiteral("broken%1.obj").arg(i));
-        QFile::copy(QStringLiteral(KELMORA_GUI_TEST_DATA "/../../data/malformed/negative_cells.obj"), unreadable.last());
+        QFile::copy(QStringLiteral(KELMORA_GUI_TEST_DATA "/../../data/malformed/negative_cells.obj"),
+                    unreadable.last());
     }
     const struct {
         QSize size;

@@ -89,10 +89,10 @@ void ViewImageTest::saveGivesTheCommandLinesPixels()
     QVERIFY(!saved.isEmpty());
 
     const QString rendered = folder_.filePath(QFileInfo(embryoFile).completeBaseName() + QStringLiteral(".cli.png"));
-    QCOMPARE(QProcess::execute(QStringLiteral(KELMORA_CLI),
-                               {QStringLiteral("render"), embryoFile, QStringLiteral("--size"), QStringLiteral("512"),
-                                QStringLiteral("-o"), rendered}),
-             0);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral(KELMORA_CLI), {QStringLiteral("render"), embryoFile, QStringLiteral("--size"),
+                                                        QStringLiteral("512"), QStringLiteral("-o"), rendered}),
+        0);
 
     const QImage app = QImage(saved).convertToFormat(QImage::Format_RGB888);
     const QImage cli = QImage(rendered).convertToFormat(QImage::Format_RGB888);

@@ -170,9 +170,8 @@ void WindowsAndHelpTest::windowListFollowsOpeningClosingAndActivation()
     first->close();
     QTRY_COMPARE(windowList().size(), 2);
     const QString next = area()->activeSubWindow()->windowTitle().replace(QLatin1Char('&'), QLatin1String("&&"));
-    QCOMPARE(windowList().filter(QStringLiteral("|checked")), QStringList{QStringLiteral("&%1 %2|checked")
-                                                                                .arg(next.endsWith(QLatin1String(":1")) ? 1 : 2)
-                                                                                .arg(next)});
+    QCOMPARE(windowList().filter(QStringLiteral("|checked")),
+             QStringList{QStringLiteral("&%1 %2|checked").arg(next.endsWith(QLatin1String(":1")) ? 1 : 2).arg(next)});
     cleanup();
     QTRY_VERIFY(windowList().isEmpty());
 }
@@ -196,13 +195,12 @@ void WindowsAndHelpTest::newWindowsOpenInsideTheWorkArea()
     }
     const QRect work = area()->viewport()->rect();
     for (QMdiSubWindow* window : area()->subWindowList()) {
-        QVERIFY2(work.contains(window->geometry()),
-                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
-                                .arg(window->windowTitle())
-                                .arg(window->x())
-                                .arg(window->y())
-                                .arg(window->width())
-                                .arg(window->height())));
+        QVERIFY2(work.contains(window->geometry()), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                                   .arg(window->windowTitle())
+                                                                   .arg(window->x())
+                                                                   .arg(window->y())
+                                                                   .arg(window->width())
+                                                                   .arg(window->height())));
     }
 }
 
@@ -270,9 +268,11 @@ void WindowsAndHelpTest::helpContentsShowsTheProgramsHelp()
     QCOMPARE(help->currentTopic(), QStringLiteral("/index.html"));
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Kelmora grows, shows and composes")));
     // The embryo picture made at build time is in the file.
-    const QImage picture = help->browser()->document()
-                               ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("help:/pictures/embryo.png")))
-                               .value<QImage>();
+    const QImage picture =
+        help->browser()
+            ->document()
+            ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("help:/pictures/embryo.png")))
+            .value<QImage>();
     QVERIFY(picture.width() >= 128);
     // So is the composed scene.
     QString error;

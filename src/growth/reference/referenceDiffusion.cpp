@@ -29,7 +29,8 @@ float diffusedValue(const embryos& e, int i, const std::vector<float>& old)
     const double own = old[static_cast<std::size_t>(i)];
     float sum = 0.0f;
     for (short n : c.neighbors)
-        sum = static_cast<float>(sum + (old[static_cast<std::size_t>(e.resolveNeighbour(static_cast<short>(i), n))] - own));
+        sum = static_cast<float>(sum +
+                                 (old[static_cast<std::size_t>(e.resolveNeighbour(static_cast<short>(i), n))] - own));
     std::size_t degree = c.neighbors.size();
     // A dependent cell also exchanges with the two ends of the edge it sits on.
     if (c.isDependent()) {

@@ -1,7 +1,7 @@
 #include "render/scene/GrowthFrameScene.h"
 
-#include "render/scene/ShapeReplacement.h"
 #include "render/scene/FrameSnapshot.h"
+#include "render/scene/ShapeReplacement.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 

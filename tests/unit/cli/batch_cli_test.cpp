@@ -44,8 +44,8 @@ public:
         fs::create_directories(logs);
         pid_ = fork();
         if (pid_ == 0) {
-            for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN",
-                                     "SLURM_ARRAY_TASK_MAX"})
+            for (const char* name :
+                 {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_MAX"})
                 unsetenv(name);
             for (const std::string& e : env)
                 putenv(const_cast<char*>(e.c_str()));
@@ -142,7 +142,8 @@ TEST_F(BatchCli, EveryJobsCountWritesWhatGrowWrites)
     std::map<std::string, std::string> one;
     for (const char* jobs : {"1", "4"}) {
         const fs::path out = work_ / (std::string("jobs") + jobs);
-        const CliResult batch = run({"batch", "--seeds", seeds, "--cycles", cycles, "--out", out.string(), "--jobs", jobs});
+        const CliResult batch =
+            run({"batch", "--seeds", seeds, "--cycles", cycles, "--out", out.string(), "--jobs", jobs});
         ASSERT_EQ(batch.status, 0) << batch.err;
         for (int seed = 1; seed <= 6; ++seed) {
             const std::string name = "embryo." + std::to_string(seed) + ".obj";
@@ -228,9 +229,9 @@ TEST_F(BatchCli, SlurmArrayShardsMergeIntoTheWholeBatch)
     };
     ASSERT_EQ(run(in(whole)).status, 0);
     for (int task = 1; task <= 4; ++task) {
-        const CliResult shard = run(in(shared), {"SLURM_ARRAY_TASK_ID=" + std::to_string(task - 1),
-                                                 "SLURM_ARRAY_TASK_COUNT=4", "SLURM_ARRAY_TASK_MIN=0",
-                                                 "SLURM_ARRAY_TASK_MAX=3"});
+        const CliResult shard =
+            run(in(shared), {"SLURM_ARRAY_TASK_ID=" + std::to_string(task - 1), "SLURM_ARRAY_TASK_COUNT=4",
+                             "SLURM_ARRAY_TASK_MIN=0", "SLURM_ARRAY_TASK_MAX=3"});
         ASSERT_EQ(shard.status, 0) << shard.err;
         EXPECT_TRUE(fs::exists(shared / ("batch." + std::to_string(task - 1) + ".json")));
     }
@@ -289,7 +290,8 @@ TEST_F(BatchCli, WrongUseIsAUsageError)
         EXPECT_NE(r.err.find("Usage: kelmora-cli batch"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(out));
-    const CliResult outside = run({"batch", "--seeds", "1-3", "--out", out}, {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_COUNT=4"});
+    const CliResult outside =
+        run({"batch", "--seeds", "1-3", "--out", out}, {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_COUNT=4"});
     EXPECT_EQ(outside.status, 2) << outside.err;
 }
 

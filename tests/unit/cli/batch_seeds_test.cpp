@@ -32,8 +32,8 @@ TEST(BatchSeeds, SeedListsReadAsWritten)
 
 TEST(BatchSeeds, BadSeedListsAreUsageErrors)
 {
-    for (const char* text : {"", ",", "1,", ",1", "a", "1-", "1-b", "1..3", "1 2", "1,1", "1-5,3", "3-1,2",
-                             "2147483648", "0-1000000"})
+    for (const char* text :
+         {"", ",", "1,", ",1", "a", "1-", "1-b", "1..3", "1 2", "1,1", "1-5,3", "3-1,2", "2147483648", "0-1000000"})
         EXPECT_THROW(parseSeedList(text), UsageError) << text;
 }
 

@@ -125,7 +125,8 @@ TEST(GrowTemporaries, TheNextRunRemovesThoseOfDeadProcessesOnly)
     writeFile(out / live, "live");
     writeFile(out / otherHost, "other host");
 
-    CliProcess next({"grow", "--seed", "6", "--cycles", "0,0,0,0,0,0", "--quiet", "--out", out.string()}, out.parent_path() / "logs_next");
+    CliProcess next({"grow", "--seed", "6", "--cycles", "0,0,0,0,0,0", "--quiet", "--out", out.string()},
+                    out.parent_path() / "logs_next");
     const CliFinished run = next.finish();
     EXPECT_EQ(0, run.status) << run.err;
     std::vector<std::string> expected{"embryo.6.obj", live, otherHost};
@@ -155,7 +156,8 @@ TEST(GrowMovieFailures, AFullDiskStopsTheRunAtTheFirstFailedFrame)
                                                  "922 MB per thousand frames, and " +
                                                      out.string() + " has 0 MB free\n"
                                                : std::string();
-    EXPECT_EQ(warning + "kelmora-cli grow: cannot write " + (out / "embryo.5.avi").string() + ": " + disk.reason() + "\n",
+    EXPECT_EQ(warning + "kelmora-cli grow: cannot write " + (out / "embryo.5.avi").string() + ": " + disk.reason() +
+                  "\n",
               run.err);
     EXPECT_EQ("", run.out);
     std::istringstream trace(readFile(logs / "trace.txt"));
@@ -186,8 +188,8 @@ TEST(GrowEnvironment, AnInvalidThreadCountIsWarnedAbout)
             EXPECT_EQ("", run.err);
             continue;
         }
-        const std::string warning =
-            std::string("kelmora-cli grow: warning: KELMORA_THREADS=\"") + value + "\" is not a thread count from 1 to 1024; using ";
+        const std::string warning = std::string("kelmora-cli grow: warning: KELMORA_THREADS=\"") + value +
+                                    "\" is not a thread count from 1 to 1024; using ";
         EXPECT_EQ(warning, run.err.substr(0, warning.size())) << run.err;
         EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
     }

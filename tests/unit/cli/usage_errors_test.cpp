@@ -40,15 +40,19 @@ const UsageCase usageCases[] = {
      "kelmora-cli grow: --seed wants a whole number from -2147483648 to 2147483647, not \"12abc\""},
     {{"grow", "--cycles", "1,2,3"}, "kelmora-cli grow: --cycles wants six counts, not \"1,2,3\""},
     {{"grow", "--movie", "--frame-size", "640"}, "kelmora-cli grow: --frame-size wants WIDTHxHEIGHT, not \"640\""},
-    {{"grow", "--movie", "--codec", "divx"}, "kelmora-cli grow: --codec wants raw, mjpeg, mpeg4, ffv1 or h264, not \"divx\""},
+    {{"grow", "--movie", "--codec", "divx"},
+     "kelmora-cli grow: --codec wants raw, mjpeg, mpeg4, ffv1 or h264, not \"divx\""},
     {{"render", "x.obj", "--size", "abc", "-o", "a.png"},
      "kelmora-cli render: --size wants a whole number from 128 to 2500, not \"abc\""},
     {{"render", "x.obj", "-o", "a.png", "--texture-method", "wavy"},
-     "kelmora-cli render: --texture-method wants default|spherical|plane|cubical|cylindrical|environment, not \"wavy\""},
+     "kelmora-cli render: --texture-method wants default|spherical|plane|cubical|cylindrical|environment, not "
+     "\"wavy\""},
     // numbers out of range
-    {{"grow", "--cycles", "1,2,3,4,5,10000"}, "kelmora-cli grow: --cycles wants a whole number from 0 to 9999, not \"10000\""},
+    {{"grow", "--cycles", "1,2,3,4,5,10000"},
+     "kelmora-cli grow: --cycles wants a whole number from 0 to 9999, not \"10000\""},
     {{"grow", "--threads", "0"}, "kelmora-cli grow: --threads wants a whole number from 1 to 1024, not \"0\""},
-    {{"grow", "--movie", "--quality", "101"}, "kelmora-cli grow: --quality wants a whole number from 0 to 100, not \"101\""},
+    {{"grow", "--movie", "--quality", "101"},
+     "kelmora-cli grow: --quality wants a whole number from 0 to 100, not \"101\""},
     {{"render", "x.obj", "--size", "127", "-o", "a.png"},
      "kelmora-cli render: --size wants a whole number from 128 to 2500, not \"127\""},
     {{"batch", "--count", "0"}, "kelmora-cli batch: --count wants a whole number from 1 to 32768, not \"0\""},
@@ -58,7 +62,8 @@ const UsageCase usageCases[] = {
     {{"info", "--size", "3"}, "kelmora-cli info: unknown option --size"},
     {{"info", "a.obj", "b.obj"}, "kelmora-cli info: info takes one file"},
     // movie options without --movie
-    {{"grow", "--codec", "raw"}, "kelmora-cli grow: --codec, --quality, --frame-size and --movie-threads go with --movie"},
+    {{"grow", "--codec", "raw"},
+     "kelmora-cli grow: --codec, --quality, --frame-size and --movie-threads go with --movie"},
     {{"grow", "--frame-size", "64x64"},
      "kelmora-cli grow: --codec, --quality, --frame-size and --movie-threads go with --movie"},
 };

@@ -74,8 +74,7 @@ struct TextureImage {
 
     bool operator==(const TextureImage& other) const
     {
-        return width == other.width && height == other.height && components == other.components &&
-               bytes == other.bytes;
+        return width == other.width && height == other.height && components == other.components && bytes == other.bytes;
     }
 };
 

@@ -1,7 +1,7 @@
 // How many background files a user may choose, and the shuffle that picks among them.
 #include "compose/BackgroundSelection.h"
-#include "model/random.h"
 #include "model/TextError.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 

@@ -51,7 +51,8 @@ TEST(CliCompose, TextureAndSceneGiveTheSameBytesForASeedAndOthersForAnother)
     for (const auto& c : cases) {
         std::vector<std::string> images;
         for (const char* seed : c.seeds) {
-            const std::string image = inDir(dir, (std::string(c.command) + std::to_string(images.size()) + ".png").c_str());
+            const std::string image =
+                inDir(dir, (std::string(c.command) + std::to_string(images.size()) + ".png").c_str());
             std::vector<std::string> args = {c.command, "-o", image};
             args.insert(args.end(), c.options.begin(), c.options.end());
             if (*seed)
@@ -86,7 +87,8 @@ TEST(CliCompose, TextureIsWrittenTopRowFirstAtItsSize)
     const QImage written = QImage(QString::fromStdString(image)).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(QSize(16, 1024), written.size());
     for (int y = 0; y < 1024; ++y)
-        ASSERT_EQ(0, std::memcmp(written.constScanLine(y), &expected.bytes[static_cast<std::size_t>(1023 - y) * 48], 48))
+        ASSERT_EQ(0,
+                  std::memcmp(written.constScanLine(y), &expected.bytes[static_cast<std::size_t>(1023 - y) * 48], 48))
             << "picture row " << y << " is texture row " << 1023 - y;
 }
 
@@ -116,8 +118,8 @@ TEST(CliCompose, RefusalsWriteNothing)
         {withFiles({"texture", "--size", "15x16", "-o", out}, backgroundFiles(50)), 2, "--size"},
         {withFiles({"texture", "--size", "512", "-o", out}, backgroundFiles(50)), 2, "WIDTHxHEIGHT"},
         {withFiles({"scene", "-o", out}, backgroundFiles(50)), 2, "--foreground"},
-        {withFiles({"scene", "--foreground", unread[0], "--texture-method", "bump", "-o", out}, backgroundFiles(50)),
-         2, "default|spherical|plane|cubical|cylindrical|environment"},
+        {withFiles({"scene", "--foreground", unread[0], "--texture-method", "bump", "-o", out}, backgroundFiles(50)), 2,
+         "default|spherical|plane|cubical|cylindrical|environment"},
         {withFiles({"texture"}, backgroundFiles(50)), 2, "-o IMAGE"},
     };
     for (const auto& c : cases) {

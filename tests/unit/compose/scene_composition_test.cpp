@@ -6,8 +6,8 @@
 #include "compose/SceneComposition.h"
 #include "compose/TextureMethods.h"
 #include "compose/TextureSynthesis.h"
-#include "model/random.h"
 #include "model/EmbryoFileError.h"
+#include "model/random.h"
 
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoDirectionalLight.h>

@@ -22,7 +22,7 @@ QImage threeByTwo(QImage::Format format)
     return image;
 }
 
-const std::vector<unsigned char> threeByTwoBytes = {255, 0, 0, 0, 255, 0, 0, 0, 255,
+const std::vector<unsigned char> threeByTwoBytes = {255, 0,   0,   0,   255, 0,   0, 0, 255,
                                                     255, 255, 255, 100, 100, 100, 0, 0, 0};
 } // namespace
 
@@ -30,8 +30,8 @@ TEST(TextureLoading, BufferRowsRunFromTheTopOfThePictureInRedGreenBlue)
 {
     QTemporaryDir dir;
     QImage palette(3, 2, QImage::Format_Indexed8);
-    palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255),
-                           qRgb(100, 100, 100), qRgb(0, 0, 0)});
+    palette.setColorTable(
+        {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(100, 100, 100), qRgb(0, 0, 0)});
     for (int i = 0; i < 6; ++i)
         palette.setPixel(i % 3, i / 3, static_cast<uint>(i));
     QImage translucent = threeByTwo(QImage::Format_ARGB32);

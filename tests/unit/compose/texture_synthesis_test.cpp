@@ -4,8 +4,8 @@
 
 #include "compose/BackgroundSelection.h"
 #include "compose/TextureSynthesis.h"
-#include "model/random.h"
 #include "model/EmbryoFileError.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 

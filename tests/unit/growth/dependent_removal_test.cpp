@@ -1,9 +1,9 @@
 // Dependent removal: bisection beside dependent cells, the rounds, and seeded growths that keep
 // the mesh sound through every operation.
-#include "model/random.h"
 #include "model/StatusSink.h"
 #include "model/TestAncestor.h"
 #include "model/TextError.h"
+#include "model/random.h"
 #include "support/MeshInvariants.h"
 #include "support/TriangleSearch.h"
 
@@ -139,8 +139,7 @@ TEST(DependentRemoval, BisectionMakesTwoHalvesAndLinksTheCell)
     EXPECT_EQ(vAfter, e->cell(v).neighbors);
     EXPECT_EQ(uAfter, e->cell(u).neighbors);
     EXPECT_EQ(tAfter, e->cell(t).neighbors);
-    EXPECT_EQ(std::find(e->cell(u).midpoints.begin(), e->cell(u).midpoints.end(), 12),
-              e->cell(u).midpoints.end());
+    EXPECT_EQ(std::find(e->cell(u).midpoints.begin(), e->cell(u).midpoints.end(), 12), e->cell(u).midpoints.end());
     EXPECT_EQ(e->cell(u).midpoints.size(), e->cell(u).spouses.size());
     EXPECT_EQ(e->cell(v).midpoints.size(), e->cell(v).spouses.size());
 

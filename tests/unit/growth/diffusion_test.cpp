@@ -1,9 +1,9 @@
 // Morphogen diffusion: exchange with resolved neighbours and parents, fading, clamping, sources,
 // peaks and the source draws at the start of a step.
 #include "growth/CellFixture.h"
-#include "model/random.h"
 #include "model/TestAncestor.h"
 #include "model/TextError.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 

@@ -67,8 +67,7 @@ TEST_F(DivisionTest, OneTriangleMakesThreeDependentEdgeCells)
     const struct {
         short cell, p, q, parent1, parent2;
         CellList neighbors;
-    } edgeCells[] = {{12, u, v, v, u, {13, 14}}, {13, u, w, u, w, {14, 12}},
-                     {14, v, w, w, v, {12, 13}}};
+    } edgeCells[] = {{12, u, v, v, u, {13, 14}}, {13, u, w, u, w, {14, 12}}, {14, v, w, w, v, {12, 13}}};
     for (const auto& c : edgeCells) {
         SCOPED_TRACE(c.cell);
         const CVertexStruct& m = e->cell(c.cell);

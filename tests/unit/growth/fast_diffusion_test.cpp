@@ -48,8 +48,8 @@ void expectSameMorphogens(const embryos& expected, const embryos& actual, const 
         const float xs[] = {x.channel1, x.peak1, x.channel2, x.peak2, x.channel3, x.peak3};
         const float ys[] = {y.channel1, y.peak1, y.channel2, y.peak2, y.channel3, y.peak3};
         for (int k = 0; k < 6; ++k)
-            ASSERT_TRUE(sameBits(xs[k], ys[k])) << where << ", cell " << i << ", value " << k << ": " << xs[k]
-                                                << " vs " << ys[k];
+            ASSERT_TRUE(sameBits(xs[k], ys[k]))
+                << where << ", cell " << i << ", value " << k << ": " << xs[k] << " vs " << ys[k];
     }
     EXPECT_TRUE(expected.diffuseColors == actual.diffuseColors) << where;
 }

@@ -52,7 +52,8 @@ struct Result {
 // A push value no kernel writes, to see that non-taking-part cells are left alone.
 const CVector untouched(-7.0, 11.0, 0.125);
 
-Result runKernel(const RepulsionInput& input, float minDist, const std::function<float(const RepulsionInput&, CVector*, float)>& kernel)
+Result runKernel(const RepulsionInput& input, float minDist,
+                 const std::function<float(const RepulsionInput&, CVector*, float)>& kernel)
 {
     Result r{std::vector<CVector>(static_cast<std::size_t>(input.cellCount), untouched), 0.0f};
     r.minDist = kernel(input, r.push.data(), minDist);
@@ -184,10 +185,10 @@ TEST(FastRepulsion, MatchesTheReferenceOnRandomClouds)
     };
     // Sizes around the lane and block widths; clouds where every pair repels and where few do.
     const Case cases[] = {
-        {1, 1.0f, 2.0f, 0.0, 1.0},     {2, 0.5f, 2.0f, 0.0, 1.0},      {3, 0.5f, 2.0f, 0.5, 1.0},
-        {7, 0.5f, 2.0f, 0.3, 1.0},     {63, 0.6f, 2.0f, 0.2, 1.0},     {64, 0.6f, 2.0f, 0.2, 1.0},
-        {65, 0.6f, 2.0f, 0.2, 0.5},    {129, 0.7f, 2.0f, 0.1, 1.0},    {700, 0.8f, 2.0f, 0.1, 0.7},
-        {700, 3.0f, 0.25f, 0.1, 1.0},  {1500, 4.0f, 0.0625f, 0.05, 0.6}, {2000, 0.9f, 2.0f, 0.05, 1.0},
+        {1, 1.0f, 2.0f, 0.0, 1.0},    {2, 0.5f, 2.0f, 0.0, 1.0},        {3, 0.5f, 2.0f, 0.5, 1.0},
+        {7, 0.5f, 2.0f, 0.3, 1.0},    {63, 0.6f, 2.0f, 0.2, 1.0},       {64, 0.6f, 2.0f, 0.2, 1.0},
+        {65, 0.6f, 2.0f, 0.2, 0.5},   {129, 0.7f, 2.0f, 0.1, 1.0},      {700, 0.8f, 2.0f, 0.1, 0.7},
+        {700, 3.0f, 0.25f, 0.1, 1.0}, {1500, 4.0f, 0.0625f, 0.05, 0.6}, {2000, 0.9f, 2.0f, 0.05, 1.0},
         {300, 2.0f, 2.0f, 0.0, 0.0},
     };
     unsigned seed = 1;
@@ -215,8 +216,8 @@ TEST(FastRepulsion, MatchesTheReferenceOnGrownEmbryos)
         const float k = static_cast<float>(std::pow(static_cast<double>(e->triangles.size()) / 20.0, 0.75));
         const float kk = static_cast<float>(static_cast<double>(k) * k);
         const std::vector<unsigned char> part = someTakePart(e->cellCount, 0.5, 99u);
-        const std::string what = std::to_string(e->cellCount) + "-cell embryo with " + std::to_string(dependents) +
-                                 " dependents";
+        const std::string what =
+            std::to_string(e->cellCount) + "-cell embryo with " + std::to_string(dependents) + " dependents";
         for (float radiusSquared : {2.0f, 0.25f, 0.0625f}) {
             expectSameAsReference(inputOf(cells, radiusSquared, kk), what + ", R2 " + std::to_string(radiusSquared));
             expectSameAsReference(inputOf(cells, radiusSquared, kk, part.data()), what + ", half taking part");
@@ -233,8 +234,8 @@ TEST(FastRepulsion, MatchesTheReferenceOnNearlyCoincidentCells)
     const float tiny = 1e-20f;
     const Case cases[] = {
         // Distances of one unit in the last place, with zero components in e both ways.
-        {"one ulp apart", {0.5f, 0.25f, 1.0f, std::nextafter(0.5f, 1.0f), 0.25f, 1.0f, 0.5f, 0.25f,
-                           std::nextafter(1.0f, 2.0f)}},
+        {"one ulp apart",
+         {0.5f, 0.25f, 1.0f, std::nextafter(0.5f, 1.0f), 0.25f, 1.0f, 0.5f, 0.25f, std::nextafter(1.0f, 2.0f)}},
         // Opposite zeros: +0 - (-0) and -0 - (+0) are zeros of opposite sign.
         {"signed zeros", {0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.3f, 0.0f, 0.0f, -0.4f}},
         // Exactly on the radius: d2 = R2 does not repel.

@@ -17,8 +17,7 @@ struct Step {
     const char* name;
     GrowthStep grow;
 };
-const Step bothSteps[] = {{"threshold", &embryos::thresholdGrowth},
-                          {"interaction", &embryos::interactionGrowth}};
+const Step bothSteps[] = {{"threshold", &embryos::thresholdGrowth}, {"interaction", &embryos::interactionGrowth}};
 
 void setCorners(embryos& e, const triangle& t, Channel channel, const std::array<float, 3>& values)
 {
@@ -74,8 +73,7 @@ TEST(GrowthRules, ThresholdMarksWhenARoundedMeanReachesItsThreshold)
     } cases[] = {
         {"mean equal to the threshold", &CVertexStruct::channel1, {40, 40, 40}, true},
         {"mean rounds up to the threshold", &CVertexStruct::channel1, {justBelow40, 40, 40}, true},
-        {"mean below the threshold", &CVertexStruct::channel1,
-         {justBelow40, justBelow40, justBelow40}, false},
+        {"mean below the threshold", &CVertexStruct::channel1, {justBelow40, justBelow40, justBelow40}, false},
         {"channel 2 alone", &CVertexStruct::channel2, {40, 40, 40}, true},
         {"channel 3 alone", &CVertexStruct::channel3, {40, 40, 40}, true},
     };

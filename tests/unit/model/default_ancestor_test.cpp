@@ -96,8 +96,8 @@ class DefaultAncestorErrors : public ::testing::TestWithParam<BrokenAncestor> {}
 
 TEST_P(DefaultAncestorErrors, RaiseAnErrorNamingTheFileAndChangeNothing)
 {
-    const std::string path = writeTemp(std::string("broken_") + GetParam().name,
-                                       GetParam().make(readText(shippedAncestorPath())));
+    const std::string path =
+        writeTemp(std::string("broken_") + GetParam().name, GetParam().make(readText(shippedAncestorPath())));
     embryos e;
     e.prepareGrowth();
     try {
@@ -116,10 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenAncestor{"empty", [](const std::string&) { return std::string(); }},
         BrokenAncestor{"cut_in_cells", [](const std::string& s) { return s.substr(0, s.find("neighbours: 1 4")); }},
         BrokenAncestor{"cut_in_faces", [](const std::string& s) { return s.substr(0, s.size() - 20); }},
-        BrokenAncestor{"word_for_position", [](const std::string& s) { return replaceFirst(s, "0.000000000 0.525731112 -0.85", "zero 0.525731112 -0.85"); }},
-        BrokenAncestor{"neighbour_out_of_range", [](const std::string& s) { return replaceFirst(s, "neighbours: 2 8 4 6 10", "neighbours: 2 8 4 6 12"); }},
-        BrokenAncestor{"face_out_of_range", [](const std::string& s) { return replaceFirst(s, "\n0, 2, 8, -1,", "\n0, 2, 80, -1,"); }},
-        BrokenAncestor{"negative_face_corner", [](const std::string& s) { return replaceFirst(s, "\n0, 2, 8, -1,", "\n-1, 2, 8, -1,"); }}),
+        BrokenAncestor{"word_for_position",
+                       [](const std::string& s) {
+                           return replaceFirst(s, "0.000000000 0.525731112 -0.85", "zero 0.525731112 -0.85");
+                       }},
+        BrokenAncestor{
+            "neighbour_out_of_range",
+            [](const std::string& s) { return replaceFirst(s, "neighbours: 2 8 4 6 10", "neighbours: 2 8 4 6 12"); }},
+        BrokenAncestor{"face_out_of_range",
+                       [](const std::string& s) { return replaceFirst(s, "\n0, 2, 8, -1,", "\n0, 2, 80, -1,"); }},
+        BrokenAncestor{"negative_face_corner",
+                       [](const std::string& s) { return replaceFirst(s, "\n0, 2, 8, -1,", "\n-1, 2, 8, -1,"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultAncestor, MissingFileIsNotFound)

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,8 +72,9 @@ std::vector<std::string> lines(const std::string& text)
 // A tetrahedron file whose header announces `faces` triangles; its four faces repeat to fill them.
 std::string tetrahedronWithFaces(int faces)
 {
-    static const char* const cellLines[] = {"v 1 1 1\r\n#neighbors: 3 1 2 3\r\n", "v 1 -1 -1\r\n#neighbors: 3 0 3 2\r\n",
-                                            "v -1 1 -1\r\n#neighbors: 3 0 1 3\r\n", "v -1 -1 1\r\n#neighbors: 3 0 2 1\r\n"};
+    static const char* const cellLines[] = {
+        "v 1 1 1\r\n#neighbors: 3 1 2 3\r\n", "v 1 -1 -1\r\n#neighbors: 3 0 3 2\r\n",
+        "v -1 1 -1\r\n#neighbors: 3 0 1 3\r\n", "v -1 -1 1\r\n#neighbors: 3 0 2 1\r\n"};
     static const char* const faceLines[] = {"f 1 2 3\r\n", "f 1 4 2\r\n", "f 1 3 4\r\n", "f 2 4 3\r\n"};
     std::ostringstream s;
     s << "# seed number: 5\r\n";
@@ -440,7 +441,8 @@ TEST(EmbryoFileHeader, EveryReaderTakesTheSameHeaders)
         {"colons_in_ancestor_name", replaced("# Ancestor Name: test", "# Ancestor Name: C:/a:b"), true},
         {"nine_lines_no_ancestor_name", withoutLine(8), false},
         {"nine_lines_no_cycle_line", withoutLine(4), false},
-        {"cycle_line_not_a_comment", replaced("# No. of Cycles in Hydro PCD: 0", "No. of Cycles in Hydro PCD: 0"), false},
+        {"cycle_line_not_a_comment", replaced("# No. of Cycles in Hydro PCD: 0", "No. of Cycles in Hydro PCD: 0"),
+         false},
         {"seed_with_words_after_it", replaced("# seed number: 5", "# seed number: 5 and more"), false},
         {"seed_beyond_int", replaced("# seed number: 5", "# seed number: 99999999999"), false},
         {"count_without_colon", replaced("# vertex no: 4", "# vertex no 4"), false},

@@ -13,8 +13,12 @@ TEST(TerminalText, ControlsAreEscapedAndTextIsKept)
         {"\x1b]0;TITLE\x07", "\\x1b]0;TITLE\\x07"},
         {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},
         {"Gr\xc3\xbcn \xe2\x82\xac", "Gr\xc3\xbcn \xe2\x82\xac"},
-        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},      // C1 control sequence introducer in UTF-8
-        {"\x9b" "2J", "\\x9b2J"},               // the same as a raw byte
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"}, // C1 control sequence introducer in UTF-8
+        {"\x9b"
+         "2J",
+         "\\x9b2J"},                                             // the same as a raw byte
         {"\xc0\xaf \xed\xa0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"}, // overlong form, surrogate
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"\x7f", "\\x7f"},

@@ -87,8 +87,8 @@ void HelpViewerTest::contentsTree_data()
     QTest::newRow("flat") << "<UL>" + li("A", "a.html") + li("B", "b.html") + "</UL>"
                           << "A(a.html) B(b.html)";
     QTest::newRow("nested lists are the children of the topic before them")
-        << "<UL>" + li("A", "a.html") + "<UL>" + li("A1", "a1.html") + "<UL>" + li("A1x", "x.html") +
-               "</UL></UL>" + li("B", "b.html") + "</UL>"
+        << "<UL>" + li("A", "a.html") + "<UL>" + li("A1", "a1.html") + "<UL>" + li("A1x", "x.html") + "</UL></UL>" +
+               li("B", "b.html") + "</UL>"
         << "A(a.html)[A1(a1.html)[A1x(x.html)]] B(b.html)";
     QTest::newRow("a heading without a page, properties object ignored")
         << "<OBJECT type=\"text/site properties\"><param name=\"Window Styles\" value=\"1\"></OBJECT><UL>"
@@ -176,8 +176,8 @@ void HelpViewerTest::windowShowsTheDefaultTopicAndItsContents()
     QCOMPARE(window.currentTopic(), QStringLiteral("/start.html"));
     QVERIFY(window.browser()->toPlainText().contains(QStringLiteral("Start page")));
     // The picture comes from the help file too.
-    const QVariant picture = window.browser()->document()->resource(
-        QTextDocument::ImageResource, QUrl(QStringLiteral("help:/pictures/square.png")));
+    const QVariant picture = window.browser()->document()->resource(QTextDocument::ImageResource,
+                                                                    QUrl(QStringLiteral("help:/pictures/square.png")));
     QCOMPARE(picture.value<QImage>().size(), QSize(8, 8));
 
     QTreeWidget* contents = window.contents();

@@ -80,8 +80,7 @@ void MoviePlayerTest::playsEachKindOfFile()
         QWidget* picture = control.findChild<QWidget*>(QStringLiteral("moviePicture"));
         QTRY_VERIFY(colouredPixels(picture->grab().toImage()) > 100);
     } else {
-        QCOMPARE(control.findChild<QStackedWidget*>()->currentWidget()->objectName(),
-                 QStringLiteral("movieMessage"));
+        QCOMPARE(control.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("movieMessage"));
         QCOMPARE(control.height(), control.findChild<QStackedWidget*>()->height() + barHeight);
     }
 }

@@ -9,9 +9,9 @@ extern "C" {
 namespace {
 void keepFrame(AviStreamInfo& info, const AVFrame* frame)
 {
-    SwsContext* toRgb = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                       frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
-                                       nullptr);
+    SwsContext* toRgb =
+        sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                       frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
     const std::size_t size = static_cast<std::size_t>(frame->width) * frame->height * 3;
     // swscale's vector code may write a little past the last pixel.
     std::vector<unsigned char> rgb(size + 64);

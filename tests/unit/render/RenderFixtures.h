@@ -18,13 +18,23 @@ struct Rgb {
 // Pixel (x, y) of a bottom-up RGB buffer, y counted from the bottom row.
 inline Rgb pixelAt(const std::vector<unsigned char>& buffer, int width, int x, int y)
 {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {buffer[i], buffer[i + 1], buffer[i + 2]};
 }
 
-inline bool isRed(Rgb p) { return p.r >= 200 && p.g <= 10 && p.b <= 10; }
-inline bool isGreen(Rgb p) { return p.g >= 200 && p.r <= 10 && p.b <= 10; }
-inline bool isBlack(Rgb p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+inline bool isRed(Rgb p)
+{
+    return p.r >= 200 && p.g <= 10 && p.b <= 10;
+}
+inline bool isGreen(Rgb p)
+{
+    return p.g >= 200 && p.r <= 10 && p.b <= 10;
+}
+inline bool isBlack(Rgb p)
+{
+    return p.r == 0 && p.g == 0 && p.b == 0;
+}
 
 // A root like a document's: camera at (0, 0, 8) looking at the origin, a red cube above the
 // centre and a green one below it. No light: the headless view adds the headlight.

@@ -110,7 +110,7 @@ TEST_P(CliMovie, OneFramePerTraceLineAtThirtyFramesASecond)
     const std::string out = dir.path().toStdString();
     const std::string trace = out + "/trace.txt";
     const CliRun run = cli({"grow", "--seed", "3", "--cycles", "2,1,1,0,1,0", "--out", out, "--trace", trace, "--quiet",
-                         "--movie", "--codec", GetParam(), "--frame-size", "203x150"});
+                            "--movie", "--codec", GetParam(), "--frame-size", "203x150"});
     ASSERT_EQ(0, run.status);
     const std::string movie = out + "/embryo.3.avi";
     EXPECT_EQ(out + "/embryo.3.obj\n" + movie + "\n", run.out);
@@ -151,8 +151,8 @@ TEST_P(CliMovie, MovieThreadsRecordTheFramesOfTheGrowthThreadRecording)
     QTemporaryDir dir;
     const std::string serialOut = dir.path().toStdString() + "/serial";
     const std::string pipelinedOut = dir.path().toStdString() + "/pipelined";
-    const std::vector<std::string> grow = {"grow",    "--seed",  "5",       "--cycles",     "3,2,1,1,1,1",
-                                           "--quiet", "--movie", "--codec", GetParam(), "--frame-size", "160x120"};
+    const std::vector<std::string> grow = {"grow",    "--seed",  "5",        "--cycles",     "3,2,1,1,1,1", "--quiet",
+                                           "--movie", "--codec", GetParam(), "--frame-size", "160x120"};
     std::vector<std::string> serial = grow;
     serial.insert(serial.end(), {"--out", serialOut, "--movie-threads", "0"});
     std::vector<std::string> pipelined = grow;

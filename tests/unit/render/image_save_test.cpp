@@ -87,9 +87,12 @@ TEST(ImageSaveFormats, FilterEntryExtensionIsAppendedOnlyToABareName)
         int position;
         const char* saved;
     } cases[] = {
-        {"/tmp/shot", 1, "/tmp/shot.bmp"},    {"/tmp/shot", 2, "/tmp/shot.jpg"},
-        {"/tmp/shot", 3, "/tmp/shot.gif"},    {"/tmp/shot", 4, "/tmp/shot.png"},
-        {"/tmp/shot", 5, "/tmp/shot"},        {"/tmp/shot.png", 2, "/tmp/shot.png"},
+        {"/tmp/shot", 1, "/tmp/shot.bmp"},
+        {"/tmp/shot", 2, "/tmp/shot.jpg"},
+        {"/tmp/shot", 3, "/tmp/shot.gif"},
+        {"/tmp/shot", 4, "/tmp/shot.png"},
+        {"/tmp/shot", 5, "/tmp/shot"},
+        {"/tmp/shot.png", 2, "/tmp/shot.png"},
         {"/tmp/a.b/shot", 2, "/tmp/a.b/shot.jpg"},
     };
     for (const auto& c : cases)
@@ -188,13 +191,11 @@ TEST(ImageSaveFailures, AFullDiskKeepsTheOlderFileAndSaysWhy)
         }
         disk.release();
         EXPECT_EQ(older, bytesOf(path)) << extension;
-        EXPECT_EQ(std::vector<std::string>{std::string("shot.") + extension},
-                  [&] {
-                      std::vector<std::string> names;
-                      for (const QString& name : QDir(QString::fromStdString(disk.folder())).entryList(QDir::Files))
-                          names.push_back(name.toStdString());
-                      return names;
-                  }())
-            << extension;
+        EXPECT_EQ(std::vector<std::string>{std::string("shot.") + extension}, [&] {
+            std::vector<std::string> names;
+            for (const QString& name : QDir(QString::fromStdString(disk.folder())).entryList(QDir::Files))
+                names.push_back(name.toStdString());
+            return names;
+        }()) << extension;
     }
 }

@@ -115,7 +115,8 @@ TEST(MoviePipeline, AFailedFrameEndsTheMovieThereWithItsReason)
     QTemporaryDir dir;
     MovieWriter writer;
     openMovie(writer, dir.filePath("failed.avi").toStdString());
-    MoviePipeline pipeline(writer, [] { return std::make_unique<FailingOnEmpty>(); }, 3);
+    MoviePipeline pipeline(
+        writer, [] { return std::make_unique<FailingOnEmpty>(); }, 3);
     auto e = loadIcosahedron();
     embryos empty;
     for (int n = 0; n < 4; ++n)
@@ -138,7 +139,8 @@ TEST(MoviePipeline, DestroyedUnfinishedItLeavesTheWriterUsable)
     openMovie(writer, dir.filePath("dropped.avi").toStdString());
     auto e = loadIcosahedron();
     {
-        MoviePipeline pipeline(writer, [] { return std::make_unique<GrowthFrameScene>(); }, 2);
+        MoviePipeline pipeline(
+            writer, [] { return std::make_unique<GrowthFrameScene>(); }, 2);
         for (int n = 0; n < 10; ++n)
             ASSERT_TRUE(pipeline.submit(*e));
     }

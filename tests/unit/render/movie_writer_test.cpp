@@ -58,7 +58,10 @@ private:
 
 class MovieFolder : public ::testing::Test {
 protected:
-    std::string pathOf(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string pathOf(const std::string& name) const
+    {
+        return dir_.filePath(QString::fromStdString(name)).toStdString();
+    }
     QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files); }
 
     // Records frames into name with the writer's options reused or chosen.
@@ -232,8 +235,9 @@ TEST_F(MovieFolder, FailedOpensReportThePartsTextAndLeaveNoFile)
     missingFolder.setFrameFormat(movieWidth, movieHeight);
     missingFolder.fileName = pathOf("missing/embryo.1.avi");
     EXPECT_NE(0, missingFolder.open(0));
-    EXPECT_EQ(0u, missingFolder.lastError.find("AVI Engine failed to initialize. Check filename " +
-                                                missingFolder.fileName + ".A disk error occurred while opening the file."))
+    EXPECT_EQ(0u,
+              missingFolder.lastError.find("AVI Engine failed to initialize. Check filename " + missingFolder.fileName +
+                                           ".A disk error occurred while opening the file."))
         << missingFolder.lastError;
 
     MovieWriter noFrames;

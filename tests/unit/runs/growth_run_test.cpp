@@ -97,27 +97,27 @@ TEST_F(GrowthRun, CellDeathPhasesWithoutGrowth)
         {"all zero", {0, 0, 0, 0, 0, 0}, head + std::vector<std::string>{"range:0"} + tail, 1},
         {"hydro",
          {0, 0, 1, 1, 0, 0},
-         head + std::vector<std::string>{"range:2", "text:hydro PCD cycle 1...", "step",
-                                         "text:hydro interaction PCD cycle 1...", "step"} +
+         head +
+             std::vector<std::string>{"range:2", "text:hydro PCD cycle 1...", "step",
+                                      "text:hydro interaction PCD cycle 1...", "step"} +
              tail,
          2 * (4 + 40) + 1},
         {"shrinkage 3",
          {0, 0, 0, 0, 3, 0},
-         head + std::vector<std::string>{"range:4", "text:shrinkage PCD cycle 1...", "step",
-                                         "text: contracting forces cycle 1...", "step",
-                                         "text: contracting forces cycle 2...", "step",
-                                         "text: contracting forces cycle 3...", "step"} +
+         head +
+             std::vector<std::string>{
+                 "range:4", "text:shrinkage PCD cycle 1...", "step", "text: contracting forces cycle 1...", "step",
+                 "text: contracting forces cycle 2...", "step", "text: contracting forces cycle 3...", "step"} +
              tail,
          4 + 3 * 40 + 1},
         {"shrinkage interaction 5",
          {0, 0, 0, 0, 0, 5},
-         head + std::vector<std::string>{"range:7", "text:shrinkage interaction PCD cycle 1...", "step",
-                                         "text:shrinkage interaction PCD cycle 2...", "step",
-                                         "text:contracting forces cycle 1...", "step",
-                                         "text:contracting forces cycle 2...", "step",
-                                         "text:contracting forces cycle 3...", "step",
-                                         "text:contracting forces cycle 4...", "step",
-                                         "text:contracting forces cycle 5...", "step"} +
+         head +
+             std::vector<std::string>{
+                 "range:7", "text:shrinkage interaction PCD cycle 1...", "step",
+                 "text:shrinkage interaction PCD cycle 2...", "step", "text:contracting forces cycle 1...", "step",
+                 "text:contracting forces cycle 2...", "step", "text:contracting forces cycle 3...", "step",
+                 "text:contracting forces cycle 4...", "step", "text:contracting forces cycle 5...", "step"} +
              tail,
          2 * 4 + 5 * 40 + 1},
     };
@@ -156,10 +156,18 @@ TEST_F(GrowthRun, InteractionCyclesFromTheIcosahedronDivideFirst)
     ASSERT_EQ(growthRun(settings, embryo, host), RunOutcome::written);
 
     const std::vector<std::string> events = host.progressEvents();
-    const std::vector<std::string> expectedHead = {
-        "create:growing embryo ...", "range:3", "text:interaction growth cycle 1...", "step",
-        "text:interaction growth cycle 2...", "step", "text:interaction growth cycle 3...", "step",
-        "clear", "range:0", "clear", "destroy"};
+    const std::vector<std::string> expectedHead = {"create:growing embryo ...",
+                                                   "range:3",
+                                                   "text:interaction growth cycle 1...",
+                                                   "step",
+                                                   "text:interaction growth cycle 2...",
+                                                   "step",
+                                                   "text:interaction growth cycle 3...",
+                                                   "step",
+                                                   "clear",
+                                                   "range:0",
+                                                   "clear",
+                                                   "destroy"};
     EXPECT_EQ(events, expectedHead);
 
     // Cycle 1 divides all 20 triangles and relaxes 40 times; cycles 2 and 3 grow, relax 40
@@ -200,10 +208,9 @@ TEST_F(GrowthRun, ErrorsAndStopsLeaveNoFileAndKeepTheEmbryo)
              };
          },
          RunOutcome::failed, "zero normal"},
-        {"stop requested", [](RecordingHost& host, GrowthSettings&) { host.stopAfter = 10; },
-         RunOutcome::stopped, ""},
-        {"output folder missing",
-         [](RecordingHost&, GrowthSettings& s) { s.embryosFolder += "/missing"; }, RunOutcome::failed, "cannot write "},
+        {"stop requested", [](RecordingHost& host, GrowthSettings&) { host.stopAfter = 10; }, RunOutcome::stopped, ""},
+        {"output folder missing", [](RecordingHost&, GrowthSettings& s) { s.embryosFolder += "/missing"; },
+         RunOutcome::failed, "cannot write "},
     };
     for (const Case& c : cases) {
         GrowthSettings s = settings;
@@ -271,25 +278,49 @@ TEST_F(GrowthRun, NonFinitePositionsEndTheRunNamingStepCycleAndCells)
     };
     const std::string head = "The cell positions are no longer finite after ";
     const Case cases[] = {
-        {"threshold growth", {1, 0, 0, 0, 0, 0}, octahedra,
-         head + "relaxation step 1 of threshold growth cycle 1: cells 0 and 7 coincide.", 0},
-        {"interaction growth", {0, 1, 0, 0, 0, 0}, octahedra,
-         head + "relaxation step 1 of interaction growth cycle 1: cells 0 and 7 coincide.", 0},
+        {"threshold growth",
+         {1, 0, 0, 0, 0, 0},
+         octahedra,
+         head + "relaxation step 1 of threshold growth cycle 1: cells 0 and 7 coincide.",
+         0},
+        {"interaction growth",
+         {0, 1, 0, 0, 0, 0},
+         octahedra,
+         head + "relaxation step 1 of interaction growth cycle 1: cells 0 and 7 coincide.",
+         0},
         // Four diffusion steps (16 triangles) come first.
-        {"hydro PCD", {0, 0, 1, 0, 0, 0}, activeOctahedra,
-         head + "hydro step 1 of hydro PCD cycle 1: cells 0 and 7 coincide.", 4},
-        {"hydro interaction PCD", {0, 0, 0, 1, 0, 0}, activeOctahedra,
-         head + "hydro step 1 of hydro interaction PCD cycle 1: cells 0 and 7 coincide.", 4},
-        {"contracting", {0, 0, 0, 0, 1, 0}, octahedra,
-         head + "contracting step 1 of contracting forces cycle 1: cells 0 and 7 coincide.", 0},
-        {"interaction contracting", {0, 0, 0, 0, 0, 1}, octahedra,
-         head + "contracting step 1 of interaction contracting forces cycle 1: cells 0 and 7 coincide.", 0},
+        {"hydro PCD",
+         {0, 0, 1, 0, 0, 0},
+         activeOctahedra,
+         head + "hydro step 1 of hydro PCD cycle 1: cells 0 and 7 coincide.",
+         4},
+        {"hydro interaction PCD",
+         {0, 0, 0, 1, 0, 0},
+         activeOctahedra,
+         head + "hydro step 1 of hydro interaction PCD cycle 1: cells 0 and 7 coincide.",
+         4},
+        {"contracting",
+         {0, 0, 0, 0, 1, 0},
+         octahedra,
+         head + "contracting step 1 of contracting forces cycle 1: cells 0 and 7 coincide.",
+         0},
+        {"interaction contracting",
+         {0, 0, 0, 0, 0, 1},
+         octahedra,
+         head + "contracting step 1 of interaction contracting forces cycle 1: cells 0 and 7 coincide.",
+         0},
         // One shrinkage PCD cycle of 4 diffusion steps, 40 contracting steps, then 6 more.
-        {"contracting, later step", {0, 0, 0, 0, 2, 0}, meetAt(50),
-         head + "contracting step 7 of contracting forces cycle 2: cells 3 and 5 coincide.", 50},
+        {"contracting, later step",
+         {0, 0, 0, 0, 2, 0},
+         meetAt(50),
+         head + "contracting step 7 of contracting forces cycle 2: cells 3 and 5 coincide.",
+         50},
         // The first cycle divides and relaxes 40 times; dependent removal relaxes next.
-        {"dependent removal", {1, 0, 0, 0, 0, 0}, meetAt(40),
-         head + "a relaxation step of dependent removal: cells 3 and 5 coincide.", 40},
+        {"dependent removal",
+         {1, 0, 0, 0, 0, 0},
+         meetAt(40),
+         head + "a relaxation step of dependent removal: cells 3 and 5 coincide.",
+         40},
     };
     for (const Case& c : cases) {
         setCycles(c.cycles[0], c.cycles[1], c.cycles[2], c.cycles[3], c.cycles[4], c.cycles[5]);

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,8 +20,7 @@ namespace {
 // Sets (or with nullptr removes) an environment variable for one test and restores it after.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value)
-        : name_(name)
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name))
             old_ = old;

@@ -40,7 +40,9 @@ struct SceneCase {
 
 const SceneCase sceneCases[] = {
     {"viewing", setUpViewingScene,
-     [](const SceneNodes& n) { return std::vector<SoNode*>{n.camera, n.shapeHints, n.material, n.complexity, n.texture}; },
+     [](const SceneNodes& n) {
+         return std::vector<SoNode*>{n.camera, n.shapeHints, n.material, n.complexity, n.texture};
+     },
      SbVec3f(0, 0, 8), 20.0f},
     {"growth base", setUpGrowthBaseScene,
      [](const SceneNodes& n) {
@@ -62,8 +64,9 @@ TEST_F(DocumentScene, NodesInOrderWithTheirSettings)
         for (int i = 0; i < scene->getNumChildren(); ++i) {
             EXPECT_EQ(children[i], scene->getChild(i)) << "child " << i;
         }
-        for (SoNode* field : std::initializer_list<SoNode*>{nodes.camera, nodes.shapeHints, nodes.material, nodes.light1,
-                                                            nodes.light2, nodes.texture, nodes.complexity}) {
+        for (SoNode* field :
+             std::initializer_list<SoNode*>{nodes.camera, nodes.shapeHints, nodes.material, nodes.light1, nodes.light2,
+                                            nodes.texture, nodes.complexity}) {
             EXPECT_EQ(field != nullptr, std::count(children.begin(), children.end(), field) == 1);
         }
 

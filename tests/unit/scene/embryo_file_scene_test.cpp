@@ -39,9 +39,17 @@ TEST(EmbryoFileName, EndsInObjExactly)
         const char* path;
         bool opens;
     } cases[] = {
-        {"embryo.1.obj", true}, {"/a/b/embryo.obj", true}, {"obj", true},         {"embryo.mobj", true},
-        {"embryo.OBJ", false},  {"embryo.Obj", false},     {"embryo.obj ", false}, {"embryo.ob", false},
-        {"ob", false},          {"", false},               {"embryo.obj.png", false},
+        {"embryo.1.obj", true},
+        {"/a/b/embryo.obj", true},
+        {"obj", true},
+        {"embryo.mobj", true},
+        {"embryo.OBJ", false},
+        {"embryo.Obj", false},
+        {"embryo.obj ", false},
+        {"embryo.ob", false},
+        {"ob", false},
+        {"", false},
+        {"embryo.obj.png", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isEmbryoFileName(c.path), c.opens) << '"' << c.path << '"';

@@ -49,8 +49,8 @@ TEST(ShapeReplacement, RemovalRules)
     } cases[] = {
         {"nnnnn", ShapeRemoval::whenShapeShown, 5}, // a fresh document keeps its scene nodes
         {"nnnnns", ShapeRemoval::whenShapeShown, 5},
-        {"nnng", ShapeRemoval::whenShapeShown, 3},  // a shape anywhere below the root counts
-        {"nsnn", ShapeRemoval::whenShapeShown, 3},  // and the last child goes, not the shape
+        {"nnng", ShapeRemoval::whenShapeShown, 3}, // a shape anywhere below the root counts
+        {"nsnn", ShapeRemoval::whenShapeShown, 3}, // and the last child goes, not the shape
         {"", ShapeRemoval::whenShapeShown, 0},
         {"nnnnn", ShapeRemoval::lastChild, 4},
         {"nnnnns", ShapeRemoval::lastChild, 5},

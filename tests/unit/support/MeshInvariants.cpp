@@ -16,8 +16,7 @@ using Edge = std::pair<short, short>;
 std::string describe(const triangle& t, int index)
 {
     std::ostringstream out;
-    out << "triangle " << index << " (" << t.vertex1 << ", " << t.vertex2 << ", " << t.vertex3
-        << ")";
+    out << "triangle " << index << " (" << t.vertex1 << ", " << t.vertex2 << ", " << t.vertex3 << ")";
     return out.str();
 }
 
@@ -101,8 +100,7 @@ private:
             for (const CellList* list : {&c.neighbors, &c.spouses, &c.midpoints}) {
                 for (short n : *list) {
                     if (!inUse(n) || n == i)
-                        return name + " has the entry " + std::to_string(n) + " in " +
-                               listText(*list);
+                        return name + " has the entry " + std::to_string(n) + " in " + listText(*list);
                 }
             }
             const std::set<short> distinct(c.neighbors.begin(), c.neighbors.end());
@@ -111,14 +109,12 @@ private:
             if ((c.parent1 == -1) != (c.parent2 == -1))
                 return name + " has only one parent";
             if (c.isDependent()) {
-                if (!inUse(c.parent1) || !inUse(c.parent2) || c.parent1 == c.parent2 ||
-                    c.parent1 == i || c.parent2 == i)
-                    return name + " has the parents " + std::to_string(c.parent1) + ", " +
-                           std::to_string(c.parent2);
+                if (!inUse(c.parent1) || !inUse(c.parent2) || c.parent1 == c.parent2 || c.parent1 == i ||
+                    c.parent2 == i)
+                    return name + " has the parents " + std::to_string(c.parent1) + ", " + std::to_string(c.parent2);
                 const Edge edge{c.parent1, c.parent2};
                 if (dependentOn_.count(edge))
-                    return name + " and cell " + std::to_string(dependentOn_[edge]) +
-                           " depend on the same edge";
+                    return name + " and cell " + std::to_string(dependentOn_[edge]) + " depend on the same edge";
                 dependentOn_[edge] = static_cast<short>(i);
             }
         }
@@ -133,20 +129,17 @@ private:
                 const short b = c.spouses[k];
                 const short m = c.midpoints[k];
                 const CVertexStruct& mid = e_.cell(m);
-                const std::string entry = "split-edge entry (" + std::to_string(b) + ", " +
-                                          std::to_string(m) + ") of cell " + std::to_string(a);
-                if (!mid.isDependent() ||
-                    std::minmax(mid.parent1, mid.parent2) != std::minmax<short>(a, b))
+                const std::string entry = "split-edge entry (" + std::to_string(b) + ", " + std::to_string(m) +
+                                          ") of cell " + std::to_string(a);
+                if (!mid.isDependent() || std::minmax(mid.parent1, mid.parent2) != std::minmax<short>(a, b))
                     return entry + ": the midpoint is not dependent on that edge";
                 if (!hasEntry(e_.cell(b), static_cast<short>(a), m))
                     return entry + ": the spouse has no matching entry";
             }
         }
         for (const auto& [edge, m] : dependentOn_) {
-            if (!hasEntry(e_.cell(edge.first), edge.second, m) ||
-                !hasEntry(e_.cell(edge.second), edge.first, m))
-                return "dependent cell " + std::to_string(m) +
-                       " is missing from its parents' split-edge lists";
+            if (!hasEntry(e_.cell(edge.first), edge.second, m) || !hasEntry(e_.cell(edge.second), edge.first, m))
+                return "dependent cell " + std::to_string(m) + " is missing from its parents' split-edge lists";
         }
         return {};
     }
@@ -171,8 +164,7 @@ private:
             addEdge(t.vertex3, t.vertex1, 0);
         }
         for (const auto& [edge, count] : directed_) {
-            const std::string name =
-                "edge " + std::to_string(edge.first) + "->" + std::to_string(edge.second);
+            const std::string name = "edge " + std::to_string(edge.first) + "->" + std::to_string(edge.second);
             if (count != 1)
                 return name + " is in " + std::to_string(count) + " triangles";
             if (!directed_.count(Edge{edge.second, edge.first}))
@@ -204,8 +196,8 @@ private:
             }
             const std::set<short> listed(c.neighbors.begin(), c.neighbors.end());
             if (listed != expected)
-                return "cell " + std::to_string(a) + " lists " + listText(c.neighbors) +
-                       " but its edges give " + setText(expected);
+                return "cell " + std::to_string(a) + " lists " + listText(c.neighbors) + " but its edges give " +
+                       setText(expected);
         }
         return {};
     }

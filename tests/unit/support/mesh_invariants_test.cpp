@@ -13,8 +13,7 @@ TEST(MeshInvariants, ReportsEachKindOfFault)
         const char* name;
         void (*damage)(embryos&);
     } cases[] = {
-        {"flipped triangle",
-         [](embryos& e) { std::swap(e.triangles.front().vertex2, e.triangles.front().vertex3); }},
+        {"flipped triangle", [](embryos& e) { std::swap(e.triangles.front().vertex2, e.triangles.front().vertex3); }},
         {"missing neighbour", [](embryos& e) { e.cell(12).neighbors.pop_back(); }},
         {"corner out of range", [](embryos& e) { e.triangles.back().vertex1 = 15; }},
         {"lost split-edge entry",
@@ -23,8 +22,7 @@ TEST(MeshInvariants, ReportsEachKindOfFault)
              e.cell(e.cell(12).parent1).midpoints.pop_back();
          }},
         {"parents swapped", [](embryos& e) { std::swap(e.cell(13).parent1, e.cell(13).parent2); }},
-        {"dependent made ordinary too early",
-         [](embryos& e) { e.cell(14).parent1 = e.cell(14).parent2 = -1; }},
+        {"dependent made ordinary too early", [](embryos& e) { e.cell(14).parent1 = e.cell(14).parent2 = -1; }},
     };
     auto sound = loadIcosahedron();
     sound->divideTriangle(sound->triangles.begin());
