@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +23,21 @@ struct CliFinished {
 
 class CliProcess {
 public:
-    // Starts kelmora-cli ARGS in folder workIn (the current folder when empty); its output goes
+    // Starts kelmora-cli ARGS in folder workIn (the current folder when empty), with the extra
+    // environment entries env (NAME=VALUE) and none of a Slurm array task's own; its output goes
     // to out.txt and err.txt in logs.
     CliProcess(const std::vector<std::string>& args, const std::filesystem::path& logs,
-               const std::filesystem::path& workIn = {})
+               const std::filesystem::path& workIn = {}, const std::vector<std::string>& env = {})
         : out_(logs / "out.txt"), err_(logs / "err.txt")
     {
         std::filesystem::create_directories(logs);
         pid_ = fork();
         if (pid_ == 0) {
+            for (const char* name :
+                 {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_MAX"})
+                unsetenv(name);
+            for (const std::string& entry : env)
+                putenv(const_cast<char*>(entry.c_str()));
             dup2(open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             if (!workIn.empty() && chdir(workIn.c_str()) != 0)

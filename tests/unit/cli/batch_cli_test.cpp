@@ -1,18 +1,16 @@
 // kelmora-cli batch and batch-merge run as a user runs them: every embryo byte for byte as
 // grow makes it at any --jobs, a failing embryo that does not stop the others, a stopped batch
 // that resumes to the same end, shards that merge into the whole batch, and usage errors.
+#include "CliProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -21,12 +19,6 @@ namespace {
 // A short growth through every phase: about a second per embryo.
 const std::string cycles = "3,2,1,1,2,2";
 
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -34,52 +26,6 @@ std::string readFile(const fs::path& path)
     text << in.rdbuf();
     return text.str();
 }
-
-class Cli {
-public:
-    // Starts kelmora-cli ARGS with the extra environment entries (NAME=VALUE), output to files.
-    Cli(const std::vector<std::string>& args, const fs::path& logs, const std::vector<std::string>& env = {})
-        : out_(logs / "out.txt"), err_(logs / "err.txt")
-    {
-        fs::create_directories(logs);
-        pid_ = fork();
-        if (pid_ == 0) {
-            for (const char* name :
-                 {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_MAX"})
-                unsetenv(name);
-            for (const std::string& e : env)
-                putenv(const_cast<char*>(e.c_str()));
-            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<std::string> argv{KELMORA_CLI};
-            argv.insert(argv.end(), args.begin(), args.end());
-            std::vector<char*> p;
-            for (std::string& a : argv)
-                p.push_back(a.data());
-            p.push_back(nullptr);
-            execv(KELMORA_CLI, p.data());
-            _exit(127);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    CliResult finish()
-    {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        CliResult run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = readFile(out_);
-        run.err = readFile(err_);
-        return run;
-    }
-
-private:
-    fs::path out_;
-    fs::path err_;
-    pid_t pid_ = -1;
-};
 
 class BatchCli : public testing::Test {
 protected:
@@ -96,9 +42,9 @@ protected:
             fs::remove_all(work_);
     }
 
-    CliResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    CliFinished run(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
     {
-        return Cli(args, work_ / ("log" + std::to_string(++runs_)), env).finish();
+        return CliProcess(args, work_ / ("log" + std::to_string(++runs_)), {}, env).finish();
     }
 
     // The summary without its timing fields, which no two runs share.
@@ -142,7 +88,7 @@ TEST_F(BatchCli, EveryJobsCountWritesWhatGrowWrites)
     std::map<std::string, std::string> one;
     for (const char* jobs : {"1", "4"}) {
         const fs::path out = work_ / (std::string("jobs") + jobs);
-        const CliResult batch =
+        const CliFinished batch =
             run({"batch", "--seeds", seeds, "--cycles", cycles, "--out", out.string(), "--jobs", jobs});
         ASSERT_EQ(batch.status, 0) << batch.err;
         for (int seed = 1; seed <= 6; ++seed) {
@@ -167,7 +113,8 @@ TEST_F(BatchCli, AFailingEmbryoIsReportedAndTheOthersGrow)
     const fs::path out = work_ / "out";
     // A folder in the place of seed 2's file: its grow cannot rename the finished file there.
     fs::create_directories(out / "embryo.2.obj");
-    const CliResult batch = run({"batch", "--seeds", "1-3", "--cycles", cycles, "--out", out.string(), "--jobs", "2"});
+    const CliFinished batch =
+        run({"batch", "--seeds", "1-3", "--cycles", cycles, "--out", out.string(), "--jobs", "2"});
     EXPECT_EQ(batch.status, 1);
     EXPECT_NE(batch.err.find("seed 2: cannot write"), std::string::npos) << batch.err;
     EXPECT_TRUE(fs::is_regular_file(out / "embryo.1.obj"));
@@ -181,7 +128,7 @@ TEST_F(BatchCli, AFailingEmbryoIsReportedAndTheOthersGrow)
     // Resumed, the two done embryos stay and the failed one is grown again.
     fs::remove(out / "embryo.2.obj");
     const auto kept = fs::last_write_time(out / "embryo.1.obj");
-    const CliResult resumed = run({"batch", "--resume", "--cycles", cycles, "--out", out.string()});
+    const CliFinished resumed = run({"batch", "--resume", "--cycles", cycles, "--out", out.string()});
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(fs::last_write_time(out / "embryo.1.obj"), kept);
     EXPECT_EQ(resumed.out, (out / "embryo.2.obj").string() + "\n" + (out / "batch.json").string() + "\n");
@@ -199,20 +146,17 @@ TEST_F(BatchCli, AStoppedBatchResumesToTheSameEnd)
     };
     ASSERT_EQ(run(with({"batch"}, whole)).status, 0);
 
-    Cli batch(with({"batch"}, stopped), work_ / "stopping");
+    CliProcess batch(with({"batch"}, stopped), work_ / "stopping");
     // Stopped once the first embryo is done and others are growing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (readFile(stopped / "batch.json").find("\"done\"") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(batch.pid(), SIGTERM);
-    const CliResult first = batch.finish();
+    batch.waitUntil([&] { return readFile(stopped / "batch.json").find("\"done\"") != std::string::npos; });
+    batch.signal(SIGTERM);
+    const CliFinished first = batch.finish();
     EXPECT_EQ(first.status, 1);
     EXPECT_NE(first.err.find("--resume"), std::string::npos) << first.err;
     EXPECT_TRUE(temporaries(stopped).empty());
     EXPECT_NE(readFile(stopped / "batch.json").find("\"pending\""), std::string::npos) << "stopped too late";
 
-    const CliResult resumed = run(with({"batch", "--resume"}, stopped));
+    const CliFinished resumed = run(with({"batch", "--resume"}, stopped));
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(files(stopped), files(whole));
 }
@@ -229,7 +173,7 @@ TEST_F(BatchCli, SlurmArrayShardsMergeIntoTheWholeBatch)
     };
     ASSERT_EQ(run(in(whole)).status, 0);
     for (int task = 1; task <= 4; ++task) {
-        const CliResult shard =
+        const CliFinished shard =
             run(in(shared), {"SLURM_ARRAY_TASK_ID=" + std::to_string(task - 1), "SLURM_ARRAY_TASK_COUNT=4",
                              "SLURM_ARRAY_TASK_MIN=0", "SLURM_ARRAY_TASK_MAX=3"});
         ASSERT_EQ(shard.status, 0) << shard.err;
@@ -237,12 +181,12 @@ TEST_F(BatchCli, SlurmArrayShardsMergeIntoTheWholeBatch)
     }
     const fs::path fourth = work_ / "batch.3.json";
     fs::rename(shared / "batch.3.json", fourth);
-    const CliResult partial = run({"batch-merge", shared.string()});
+    const CliFinished partial = run({"batch-merge", shared.string()});
     EXPECT_EQ(partial.status, 1);
     EXPECT_NE(partial.err.find("shard 3 of 4 is missing"), std::string::npos) << partial.err;
 
     fs::rename(fourth, shared / "batch.3.json");
-    const CliResult merged = run({"batch-merge", shared.string()});
+    const CliFinished merged = run({"batch-merge", shared.string()});
     EXPECT_EQ(merged.status, 0) << merged.err;
     std::map<std::string, std::string> mergedFiles = files(shared);
     for (int index = 0; index < 4; ++index)
@@ -253,7 +197,7 @@ TEST_F(BatchCli, SlurmArrayShardsMergeIntoTheWholeBatch)
 TEST_F(BatchCli, CountDrawsDistinctSeedsAndSaysThem)
 {
     const fs::path out = work_ / "out";
-    const CliResult batch = run({"batch", "--count", "3", "--cycles", "0,0,0,0,0,0", "--out", out.string()});
+    const CliFinished batch = run({"batch", "--count", "3", "--cycles", "0,0,0,0,0,0", "--out", out.string()});
     ASSERT_EQ(batch.status, 0) << batch.err;
     std::smatch said;
     ASSERT_TRUE(std::regex_search(batch.err, said, std::regex("seeds ([0-9]+),([0-9]+),([0-9]+)\n"))) << batch.err;
@@ -285,12 +229,12 @@ TEST_F(BatchCli, WrongUseIsAUsageError)
         {"batch-merge", out, out},
     };
     for (const auto& args : cases) {
-        const CliResult r = run(args);
+        const CliFinished r = run(args);
         EXPECT_EQ(r.status, 2) << args.back() << "\n" << r.err;
         EXPECT_NE(r.err.find("Usage: kelmora-cli batch"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(out));
-    const CliResult outside =
+    const CliFinished outside =
         run({"batch", "--seeds", "1-3", "--out", out}, {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_COUNT=4"});
     EXPECT_EQ(outside.status, 2) << outside.err;
 }
@@ -300,10 +244,10 @@ TEST_F(BatchCli, AResumeWithOtherSettingsOrNothingToResumeFails)
     const std::string out = (work_ / "out").string();
     EXPECT_EQ(run({"batch", "--resume", "--out", out}).status, 1);
     ASSERT_EQ(run({"batch", "--seeds", "1", "--cycles", "0,0,0,0,0,0", "--out", out}).status, 0);
-    const CliResult other = run({"batch", "--resume", "--cycles", "0,0,0,0,0,1", "--out", out});
+    const CliFinished other = run({"batch", "--resume", "--cycles", "0,0,0,0,0,1", "--out", out});
     EXPECT_EQ(other.status, 1);
     EXPECT_NE(other.err.find("other cycles"), std::string::npos) << other.err;
-    const CliResult noShards = run({"batch-merge", out});
+    const CliFinished noShards = run({"batch-merge", out});
     EXPECT_EQ(noShards.status, 1);
     EXPECT_NE(noShards.err.find("no shard summaries"), std::string::npos) << noShards.err;
 }
