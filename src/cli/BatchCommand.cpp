@@ -317,7 +317,8 @@ bool isShardSummaryName(const std::string& name)
     return index.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Joins DIR/batch.<I>.json into DIR/batch.json; says which seeds failed or are missing.
+// Joins DIR/batch.<I>.json into DIR/batch.json; says which seeds failed or were not grown, and
+// which shards have no summary.
 int mergeBatch(const std::string& folder)
 {
     std::vector<BatchSummary> shards;
@@ -352,9 +353,13 @@ int mergeBatch(const std::string& folder)
     for (const BatchEntry& e : merged.entries)
         if (!seen.insert(e.seed).second)
             throw TextError("seed " + std::to_string(e.seed) + " stands in two shards of " + folder);
+    // Without a shard's summary its seeds cannot even be named, so a merged file would pass for a
+    // smaller batch that is complete: none is written then.
     const std::string path = folder + "/batch.json";
-    merged.save(path);
-    std::cout << path << std::endl;
+    if (missing.empty()) {
+        merged.save(path);
+        std::cout << path << std::endl;
+    }
 
     std::size_t done = 0;
     std::vector<int> notGrown;
@@ -372,7 +377,7 @@ int mergeBatch(const std::string& folder)
     const int count = shards.front().shard.count;
     for (const int i : missing)
         std::cerr << "kelmora-cli batch-merge: shard " << i << " of " << count << " is missing (no batch." << i
-                  << ".json); its seeds are not in the summary\n";
+                  << ".json)\n";
     if (!notGrown.empty())
         std::cerr << "kelmora-cli batch-merge: not grown yet: seeds " << joinSeeds(notGrown) << "\n";
     if (!failedSeeds.empty())
@@ -380,6 +385,8 @@ int mergeBatch(const std::string& folder)
     std::cerr << "kelmora-cli batch-merge: " << shards.size() << " of " << count << " shards, " << merged.entries.size()
               << " embryos: " << done << " done, " << failedSeeds.size() << " failed, " << notGrown.size()
               << " not grown\n";
+    if (!missing.empty())
+        std::cerr << "kelmora-cli batch-merge: " << path << " not written: the seeds of the missing shards are unknown\n";
     return (missing.empty() && notGrown.empty() && failedSeeds.empty()) ? 0 : 1;
 }
 
@@ -387,8 +394,9 @@ const char* const mergeUsage =
     "Usage: kelmora-cli batch-merge DIR\n"
     "\n"
     "Joins the summaries DIR/batch.<I>.json of the shards of one batch into DIR/batch.json, the\n"
-    "embryos in the order of the batch's seed list, and names the seeds that failed, were not grown\n"
-    "or belong to a shard with no summary. Exit status 1 when any embryo is not done.\n";
+    "embryos in the order of the batch's seed list, and names the seeds that failed or were not\n"
+    "grown. When a shard has no summary it names the shard and writes no batch.json, since the\n"
+    "seeds of that shard are unknown. Exit status 1 when any embryo is not done or a shard is missing.\n";
 } // namespace
 
 int batchCommand(const std::vector<std::string>& args)

@@ -184,6 +184,7 @@ TEST_F(BatchCli, SlurmArrayShardsMergeIntoTheWholeBatch)
     const CliFinished partial = run({"batch-merge", shared.string()});
     EXPECT_EQ(partial.status, 1);
     EXPECT_NE(partial.err.find("shard 3 of 4 is missing"), std::string::npos) << partial.err;
+    EXPECT_FALSE(fs::exists(shared / "batch.json")) << "a merge without shard 3 passes for a complete batch";
 
     fs::rename(fourth, shared / "batch.3.json");
     const CliFinished merged = run({"batch-merge", shared.string()});
