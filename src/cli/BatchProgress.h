@@ -4,6 +4,19 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
+
+struct BatchProgressCounts {
+    std::size_t total;   // every embryo of the batch
+    std::size_t kept;    // done before this run (--resume)
+    std::size_t done;    // done in this run
+    std::size_t failed;
+    std::size_t growing;
+};
+
+// The line's text after elapsedSeconds of this run: the time left at the pace so far, or the
+// time the run took once no embryo is left.
+std::string batchProgressLine(const BatchProgressCounts& counts, double elapsedSeconds);
 
 class BatchProgress {
 public:
