@@ -10,6 +10,8 @@ PACKAGES=(
   libcoin-dev libsoqt520-dev libegl-dev libgl-dev
   # desktop application
   qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev libqt5multimedia5-plugins
+  # run.sh asks xdpyinfo whether a display answers before it starts the application
+  x11-utils
   gstreamer1.0-plugins-good gstreamer1.0-libav
   # movies recorded as H.264 inside AVI need h264parse from -bad
   gstreamer1.0-plugins-bad
