@@ -8,7 +8,20 @@
 
 #include <Inventor/SbViewportRegion.h>
 
+#include <filesystem>
 #include <iostream>
+
+namespace {
+// Checked before the work, which may take long: the encoder would call a folder a file of no
+// known image format.
+void refuseFolder(const std::string& imagePath)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(imagePath, ec))
+        throw TextError("cannot write " + imagePath + ": it is a folder; give the image's file name, for example " +
+                        (std::filesystem::path(imagePath) / "image.png").string());
+}
+} // namespace
 
 int runImageCommand(const char* name, const std::string& usage, const std::function<bool()>& parse,
                     const std::function<void()>& work, const std::string& imagePath)
@@ -23,6 +36,7 @@ int runImageCommand(const char* name, const std::string& usage, const std::funct
         return 2;
     }
     try {
+        refuseFolder(imagePath);
         work();
     } catch (const TextError& error) {
         std::cerr << "kelmora-cli " << name << ": " << error.what() << "\n";

@@ -19,8 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace {
 const char* const renderUsage =
@@ -30,8 +30,9 @@ const char* const renderUsage =
     "  --texture IMAGE     puts the picture onto the embryo, as Load Texture does\n"
     "  --texture-method M  ";
 
-void printUsage(std::ostream& out)
+std::string usageText()
 {
+    std::ostringstream out;
     out << renderUsage << textureMethodChoices() << "\n"
         << "                      wraps the texture as the Texture Methods menu does\n"
         << "The extension of IMAGE chooses the format:\n ";
@@ -39,6 +40,7 @@ void printUsage(std::ostream& out)
         for (const std::string& extension : format.extensions)
             out << " ." << extension;
     out << "\n";
+    return out.str();
 }
 
 struct RenderOptions {
@@ -106,23 +108,7 @@ void render(const RenderOptions& options)
 int renderCommand(const std::vector<std::string>& args)
 {
     RenderOptions options;
-    try {
-        if (!parseRenderOptions(args, options)) {
-            printUsage(std::cout);
-            return 0;
-        }
-    } catch (const UsageError& error) {
-        std::cerr << "kelmora-cli render: " << error.what() << "\n";
-        printUsage(std::cerr);
-        return 2;
-    }
-
-    try {
-        render(options);
-    } catch (const TextError& error) {
-        std::cerr << "kelmora-cli render: " << error.what() << "\n";
-        return 1;
-    }
-    std::cout << options.imagePath << "\n";
-    return 0;
+    return runImageCommand(
+        "render", usageText(), [&] { return parseRenderOptions(args, options); }, [&] { render(options); },
+        options.imagePath);
 }

@@ -121,6 +121,10 @@ TEST(CliCompose, RefusalsWriteNothing)
         {withFiles({"scene", "--foreground", unread[0], "--texture-method", "bump", "-o", out}, backgroundFiles(50)), 2,
          "default|spherical|plane|cubical|cylindrical|environment"},
         {withFiles({"texture"}, backgroundFiles(50)), 2, "-o IMAGE"},
+        {withFiles({"texture", "-o", dir.path().toStdString()}, backgroundFiles(50)), 1, "is a folder"},
+        {withFiles({"scene", "--foreground", backgroundFiles(1)[0], "-o", dir.path().toStdString()}, backgroundFiles(50)),
+         1, "is a folder"},
+        {{"render", backgroundFiles(1)[0], "-o", dir.path().toStdString()}, 1, "is a folder"},
     };
     for (const auto& c : cases) {
         const CliRun run = cli(c.args);
