@@ -27,4 +27,4 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBS
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit
 
 echo "== Fuzzing the embryo file readers"
-./scripts/fuzz.sh
+JOBS="$jobs" ./scripts/fuzz.sh

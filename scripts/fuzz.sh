@@ -8,9 +8,12 @@
 #                                    build-fuzz/corpus between campaigns, all readers run even
 #                                    when one has a finding
 # Each reader's figures (executions, coverage, corpus, findings) are printed at the end.
+# JOBS sets how many compilers the build runs at once (default: one per core); warnings are errors
+# as in the other builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${KELMORA_FUZZ_SECONDS:-20}"
+jobs="${JOBS:-$(nproc)}"
 long=0
 if [ "${1:-}" = "--long" ]; then
   [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/fuzz.sh [--long SECONDS]" >&2; exit 2; }
@@ -22,9 +25,15 @@ fi
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELMORA_FUZZ=ON -DKELMORA_GUI=OFF -DKELMORA_BENCH=OFF \
+  -DKELMORA_FUZZ=ON -DKELMORA_GUI=OFF -DKELMORA_BENCH=OFF -DKELMORA_WERROR=ON \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_display_reader fuzz_ancestor_reader fuzz_default_ancestor_reader >/dev/null
+mkdir -p build-fuzz
+if ! cmake --build build-fuzz -j"$jobs" --target fuzz_display_reader fuzz_ancestor_reader fuzz_default_ancestor_reader \
+  > build-fuzz/build.log 2>&1; then
+  tail -40 build-fuzz/build.log
+  echo "the fuzzers do not build (build-fuzz/build.log)" >&2
+  exit 1
+fi
 
 mkdir -p build-fuzz/findings
 failed=0
