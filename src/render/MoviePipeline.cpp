@@ -3,6 +3,7 @@
 #include "growth/ForceThreads.h"
 #include "render/AviEncoder.h"
 #include "render/FrameRecorder.h"
+#include "render/MovieRenderProcess.h"
 #include "render/MovieWriter.h"
 #include "render/OffscreenRenderer.h"
 #include "render/scene/CoinLock.h"
@@ -38,8 +39,15 @@ MoviePipeline::MoviePipeline(MovieWriter& writer, const SceneFactory& makeScene,
     slots_.resize(static_cast<std::size_t>(renderers) * framesPerRenderer);
     for (auto& s : slots_)
         s = std::make_unique<Slot>();
+    // Every process is started before any thread of the pipeline runs: each starts with a copy of
+    // this process, which must not be in the middle of changing a scene. A process whose GL has
+    // started cannot be copied that way; its rendering threads share the scene library instead.
+    if (makeScene && !OffscreenRenderer::glStartedInProcess())
+        for (int i = 0; i < renderers; ++i)
+            processes_.push_back(std::make_unique<MovieRenderProcess>(makeScene, writer_.frameFormat.width,
+                                                                      writer_.frameFormat.height, processes_));
     for (int i = 0; i < renderers; ++i)
-        renderThreads_.emplace_back([this, makeScene] { render(makeScene); });
+        renderThreads_.emplace_back([this, i, makeScene] { render(i, makeScene); });
     writeThread_ = std::thread([this] { write(); });
 }
 
@@ -50,9 +58,10 @@ MoviePipeline::~MoviePipeline()
 
 int MoviePipeline::defaultRenderers()
 {
-    // A quarter of the growth's threads (the cores this process may use, or what --threads and
-    // KELMORA_THREADS give it): four keep the scene library's share of each frame busy.
-    return std::clamp(ForceThreads::count() / 4, 1, 4);
+    // Half of the growth's threads (the cores this process may use, or what --threads and
+    // KELMORA_THREADS give it): a frame costs its rendering process several times what a growth
+    // step costs on average, and the growth's threads wait for each other between steps.
+    return std::clamp(ForceThreads::count() / 2, 1, 8);
 }
 
 int MoviePipeline::configuredRenderers()
@@ -134,11 +143,13 @@ bool MoviePipeline::submitDrawn(SoNode* scene)
     return true;
 }
 
-void MoviePipeline::render(const SceneFactory& makeScene)
+void MoviePipeline::render(int index, const SceneFactory& makeScene)
 {
     pthread_setname_np(pthread_self(), "movie-render");
+    MovieRenderProcess* process = processes_.empty() ? nullptr : processes_[static_cast<std::size_t>(index)].get();
+    // Without a process, the thread's own scene and renderer, under the scene library's lock.
     std::unique_ptr<FrameScene> scene;
-    if (makeScene) {
+    if (makeScene && !process) {
         std::lock_guard<std::recursive_mutex> coin(coinLock());
         scene = makeScene();
     }
@@ -164,27 +175,35 @@ void MoviePipeline::render(const SceneFactory& makeScene)
             lock.unlock();
 
             std::string error;
-            OffscreenRenderer* finished = &renderer;
-            bool rendered = false;
-            if (s.isDrawn) {
-                finished = s.drawn.get();
-                rendered = finished->readBack();
+            int result = 0;
+            if (process) {
+                if (!process->render(s.snapshot))
+                    error = process->lastError();
+                else
+                    result = writer_.prepareFrame(process->frame(), process->frameBytes(), s.frame);
             } else {
-                SoNode* graph = nullptr;
-                {
-                    std::lock_guard<std::recursive_mutex> coin(coinLock());
-                    graph = scene->show(s.snapshot, viewport);
+                OffscreenRenderer* finished = &renderer;
+                bool rendered = false;
+                if (s.isDrawn) {
+                    finished = s.drawn.get();
+                    rendered = finished->readBack();
+                } else {
+                    SoNode* graph = nullptr;
+                    {
+                        std::lock_guard<std::recursive_mutex> coin(coinLock());
+                        graph = scene->show(s.snapshot, viewport);
+                    }
+                    rendered = renderer.render(graph);
                 }
-                rendered = renderer.render(graph);
+                if (!rendered) {
+                    error = finished->lastError();
+                } else {
+                    movieFrameFromRendering(finished->getBuffer(), frame);
+                    result = writer_.prepareFrame(frame.data(), frame.size(), s.frame);
+                }
             }
-            if (!rendered) {
-                error = finished->lastError();
-            } else {
-                movieFrameFromRendering(finished->getBuffer(), frame);
-                const int result = writer_.prepareFrame(frame, s.frame);
-                if (result < 0)
-                    error = MovieWriter::writeErrorText(result);
-            }
+            if (result < 0)
+                error = MovieWriter::writeErrorText(result);
 
             lock.lock();
             s.error = error;

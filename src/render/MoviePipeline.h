@@ -1,8 +1,10 @@
 // Movie recording off the growth's path. The growth hands each captured frame over as a snapshot
-// of the embryo's display arrays; rendering threads, each with its own offscreen context and its
-// own copy of the frame's scene, render and convert the frames; one writer thread appends them to
-// the movie strictly in capture order. At most a fixed number of frames are held at once: a
-// capture waits while the pipeline is full.
+// of the embryo's display arrays; rendering threads, each with a rendering process of its own
+// (its own scene library state, offscreen context and copy of the frame's scene), render and
+// convert the frames (in a process whose GL has started, the threads share one scene library
+// instead, each with its own context and scene); one writer thread appends them to the movie
+// strictly in capture order. At most a fixed number of frames are held at once: a capture waits
+// while the pipeline is full.
 #pragma once
 
 #include "render/scene/FrameScene.h"
@@ -15,17 +17,20 @@
 #include <thread>
 #include <vector>
 
+class MovieRenderProcess;
 class MovieWriter;
 class embryos;
 
 class MoviePipeline {
 public:
-    // Makes a rendering thread's scene; called on that thread with coinLock() held. Null when
+    // Makes a rendering process's scene; called in that process with coinLock() held. Null when
     // frames are drawn by the caller (submitDrawn).
     using SceneFactory = std::function<std::unique_ptr<FrameScene>()>;
 
     // Frames go to writer, which must be open and is used by the writer thread alone until
-    // finish() returns. renderers < 1 takes defaultRenderers().
+    // finish() returns. renderers < 1 takes defaultRenderers(). With a scene factory, no other
+    // thread may use the scene library while the pipeline is made (its rendering processes start
+    // as copies of this process).
     MoviePipeline(MovieWriter& writer, const SceneFactory& makeScene, int renderers);
     // Stops the threads; frames not yet written are dropped.
     ~MoviePipeline();
@@ -33,7 +38,7 @@ public:
     MoviePipeline& operator=(const MoviePipeline&) = delete;
 
     // Takes a snapshot of the embryo's display arrays as the next frame, to be shown in the
-    // rendering threads' own scenes. False, taking nothing, once an earlier frame has failed;
+    // rendering processes' own scenes. False, taking nothing, once an earlier frame has failed;
     // lastError() then says why.
     bool submit(const embryos& embryo);
     // The next frame is the scene as it is now, drawn on the calling thread (which owns the
@@ -48,9 +53,11 @@ public:
     std::string lastError() const;
 
     int renderers() const { return static_cast<int>(renderThreads_.size()); }
+    // True when each rendering thread has a rendering process of its own.
+    bool rendersInProcesses() const { return !processes_.empty(); }
     // The most frames held at once (queued, rendering or waiting for their turn to be written).
     int peakFramesHeld() const;
-    // Rendering threads when none are asked for: a quarter of the growth's threads, 1 to 4.
+    // Rendering threads when none are asked for: half of the growth's threads, 1 to 8.
     static int defaultRenderers();
     // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,
     // -1 (unset or not a number) leaves the choice to defaultRenderers().
@@ -59,7 +66,8 @@ public:
 private:
     struct Slot;
 
-    void render(const SceneFactory& makeScene);
+    // The loop of rendering thread index.
+    void render(int index, const SceneFactory& makeScene);
     void write();
     void stop();
     Slot& slot(long frame) const;
@@ -82,6 +90,8 @@ private:
     std::string error_;
     // The first frame the caller could not draw, known before the writer reaches it.
     std::string drawError_;
+    // One for each rendering thread, when frames are snapshots.
+    std::vector<std::unique_ptr<MovieRenderProcess>> processes_;
     std::vector<std::thread> renderThreads_;
     std::thread writeThread_;
 };

@@ -107,11 +107,11 @@ void MovieWriter::writeFrame(const std::vector<unsigned char>& frame)
     ++frameIndex;
 }
 
-int MovieWriter::prepareFrame(const std::vector<unsigned char>& frame, AviFrame& prepared) const
+int MovieWriter::prepareFrame(const unsigned char* frame, std::size_t bytes, AviFrame& prepared) const
 {
-    if (!encoder_ || frame.size() < frameFormat.sizeImage)
+    if (!encoder_ || bytes < frameFormat.sizeImage)
         return -EINVAL;
-    return encoder_->prepareFrame(frame.data(), prepared);
+    return encoder_->prepareFrame(frame, prepared);
 }
 
 std::string MovieWriter::writeErrorText(int code)

@@ -5,6 +5,7 @@
 
 #include "render/CompressionOptions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ public:
     // prepared frame; it returns 0, or a negative code when the movie is not open, the frame is
     // too short or the conversion failed (writeErrorText says why). writePreparedFrame appends a
     // prepared frame, from one thread, in the movie's order.
-    int prepareFrame(const std::vector<unsigned char>& frame, AviFrame& prepared) const;
+    int prepareFrame(const unsigned char* frame, std::size_t bytes, AviFrame& prepared) const;
     static std::string writeErrorText(int code);
     void writePreparedFrame(AviFrame& prepared);
     // Writes the movie's last frames and its index under the temporary name, so that the only

@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -52,8 +53,11 @@ void installDebugFilter()
     SoDebugError::setHandlerCallback(filterDebugMessages, nullptr);
 }
 
+std::atomic<bool> glStarted{false};
+
 EGLDisplay surfacelessDisplay()
 {
+    glStarted = true;
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
@@ -182,6 +186,11 @@ bool OffscreenRenderer::Context::bindFramebuffer(int width, int height)
     width_ = width;
     height_ = height;
     return true;
+}
+
+bool OffscreenRenderer::glStartedInProcess()
+{
+    return glStarted;
 }
 
 OffscreenRenderer::OffscreenRenderer() = default;

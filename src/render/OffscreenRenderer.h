@@ -38,6 +38,10 @@ public:
     const std::vector<unsigned char>& getBuffer() const { return buffer_; }
     const std::string& lastError() const { return lastError_; }
 
+    // True once a renderer of this process has started the GL. A copy of the process made after
+    // that (fork) cannot render: the GL's worker threads stay behind in the original.
+    static bool glStartedInProcess();
+
 private:
     class Context;
 

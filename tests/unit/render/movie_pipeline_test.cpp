@@ -55,10 +55,60 @@ private:
 };
 } // namespace
 
+namespace {
+struct PipelineCase {
+    int renderers;
+    // Scenes drawn by the capturing thread (as the desktop's view is) and finished on the
+    // rendering threads, instead of snapshots shown in the renderers' own scenes.
+    bool drawnHere;
+};
+
+// Records frames through a pipeline into path; the test fails unless every frame was written.
+void recordPipelined(const std::string& path, PipelineCase c, int frames, bool expectProcesses)
+{
+    MovieWriter writer;
+    openMovie(writer, path);
+    // Made before the rendering threads start: they may change scenes of their own meanwhile.
+    GrowthFrameScene here;
+    MoviePipeline::SceneFactory factory;
+    if (!c.drawnHere)
+        factory = [] { return std::make_unique<GrowthFrameScene>(); };
+    MoviePipeline pipeline(writer, factory, c.renderers);
+    EXPECT_EQ(c.renderers, pipeline.renderers());
+    EXPECT_EQ(expectProcesses, pipeline.rendersInProcesses());
+    const SbViewportRegion viewport(96, 72);
+    FrameSnapshot snapshot;
+    auto e = loadIcosahedron();
+    for (int n = 0; n < frames; ++n) {
+        step(*e, n);
+        if (c.drawnHere) {
+            snapshot.take(*e);
+            ASSERT_TRUE(pipeline.submitDrawn(here.show(snapshot, viewport))) << pipeline.lastError();
+        } else {
+            ASSERT_TRUE(pipeline.submit(*e)) << pipeline.lastError();
+        }
+    }
+    ASSERT_TRUE(pipeline.finish()) << pipeline.lastError();
+    EXPECT_EQ(frames, writer.frameIndex);
+    EXPECT_LE(pipeline.peakFramesHeld(), 3 * c.renderers) << "frames held stay bounded";
+    ASSERT_EQ(0, writer.close()) << writer.lastError;
+}
+} // namespace
+
 TEST(MoviePipeline, FramesFromManyThreadsDecodeToTheSerialRecordingInOrder)
 {
     QTemporaryDir dir;
     constexpr int frames = 40;
+    // Rendering processes start as copies of this one, so they are made while it has not yet
+    // rendered anything itself; afterwards the rendering threads share the scene library.
+    const std::vector<PipelineCase> inProcesses{{1, false}, {3, false}, {5, false}};
+    const std::vector<PipelineCase> inThreads{{3, false}, {3, true}};
+    std::vector<std::string> movies;
+    for (const PipelineCase& c : inProcesses) {
+        movies.push_back(dir.filePath(QString("processes%1.avi").arg(c.renderers)).toStdString());
+        recordPipelined(movies.back(), c, frames, true);
+    }
+
     MovieWriter serialWriter;
     openMovie(serialWriter, dir.filePath("serial.avi").toStdString());
     {
@@ -72,41 +122,18 @@ TEST(MoviePipeline, FramesFromManyThreadsDecodeToTheSerialRecordingInOrder)
     }
     ASSERT_EQ(0, serialWriter.close()) << serialWriter.lastError;
 
-    // Snapshots shown in the rendering threads' own scenes, and scenes drawn by the capturing
-    // thread (as the desktop's view is) and finished on the rendering threads.
-    for (const auto& [renderers, drawnHere] : {std::pair{1, false}, {3, false}, {5, false}, {3, true}}) {
-        MovieWriter writer;
-        openMovie(writer, dir.filePath("pipelined.avi").toStdString());
-        // Made before the rendering threads start: they may change scenes of their own meanwhile.
-        GrowthFrameScene here;
-        MoviePipeline::SceneFactory factory;
-        if (!drawnHere)
-            factory = [] { return std::make_unique<GrowthFrameScene>(); };
-        MoviePipeline pipeline(writer, factory, renderers);
-        EXPECT_EQ(renderers, pipeline.renderers());
-        const SbViewportRegion viewport(96, 72);
-        FrameSnapshot snapshot;
-        auto e = loadIcosahedron();
-        for (int n = 0; n < frames; ++n) {
-            step(*e, n);
-            if (drawnHere) {
-                snapshot.take(*e);
-                ASSERT_TRUE(pipeline.submitDrawn(here.show(snapshot, viewport))) << pipeline.lastError();
-            } else {
-                ASSERT_TRUE(pipeline.submit(*e)) << pipeline.lastError();
-            }
-        }
-        ASSERT_TRUE(pipeline.finish()) << pipeline.lastError();
-        EXPECT_EQ(frames, writer.frameIndex);
-        EXPECT_LE(pipeline.peakFramesHeld(), 3 * renderers) << "frames held stay bounded";
-        ASSERT_EQ(0, writer.close()) << writer.lastError;
+    for (const PipelineCase& c : inThreads) {
+        movies.push_back(dir.filePath(QString("threads%1%2.avi").arg(c.renderers).arg(c.drawnHere)).toStdString());
+        recordPipelined(movies.back(), c, frames, false);
+    }
 
-        const AviStreamInfo expected = probeAvi(serialWriter.fileName);
-        const AviStreamInfo actual = probeAvi(writer.fileName);
-        ASSERT_EQ(static_cast<std::size_t>(frames), expected.frames.size());
-        ASSERT_EQ(expected.frames.size(), actual.frames.size()) << renderers << " renderers";
+    const AviStreamInfo expected = probeAvi(serialWriter.fileName);
+    ASSERT_EQ(static_cast<std::size_t>(frames), expected.frames.size());
+    for (const std::string& movie : movies) {
+        const AviStreamInfo actual = probeAvi(movie);
+        ASSERT_EQ(expected.frames.size(), actual.frames.size()) << movie;
         for (int n = 0; n < frames; ++n)
-            ASSERT_TRUE(expected.frames[n] == actual.frames[n]) << "frame " << n << ", " << renderers << " renderers";
+            ASSERT_TRUE(expected.frames[n] == actual.frames[n]) << "frame " << n << " of " << movie;
     }
 }
 
