@@ -360,7 +360,9 @@ void CTavrinDoc::openMovie(int reuseOptions)
 
 bool CTavrinDoc::closeMovie(RunOutcome outcome)
 {
-    if (!movieWriter.isOpen()) {
+    const bool recorded = movieWriter.isOpen() || movieFinished_;
+    movieFinished_ = false;
+    if (!recorded) {
         return false;
     }
     if (outcome != RunOutcome::written) {
@@ -377,7 +379,6 @@ bool CTavrinDoc::closeMovie(RunOutcome outcome)
 
 RunOutcome CTavrinDoc::runGrowth()
 {
-    recordingFailed_ = false;
     if (growth.recordMovie == 1 && movieWriter.isOpen()) {
         // The view's scene is drawn here, where it lives; the movie threads finish each picture
         // and compress it while the growth goes on.
@@ -390,9 +391,7 @@ RunOutcome CTavrinDoc::runGrowth()
     }
     DocumentRunHost host(*this);
     const RunOutcome outcome = growthRun(growth, embryo, host);
-    if (pipeline_ && outcome != RunOutcome::stopped && !pipeline_->finish() && !recordingFailed_) {
-        AppMessageBox::show(QString::fromStdString(pipeline_->lastError()));
-    }
+    // A run that did not finish its movie drops the frames still held.
     pipeline_.reset();
     recorder_.reset();
     return outcome;
@@ -403,7 +402,7 @@ void CTavrinDoc::captureFrame(embryos& grown)
     showColouredShape(*root_, grown);
     // The views redraw and the window stays responsive between steps.
     QCoreApplication::processEvents();
-    if (growth.recordMovie != 1 || (!recorder_ && !pipeline_) || recordingFailed_) {
+    if (growth.recordMovie != 1 || (!recorder_ && !pipeline_)) {
         return;
     }
     CTavrinView* view = recordingView();
@@ -411,12 +410,35 @@ void CTavrinDoc::captureFrame(embryos& grown)
         return;
     }
     SoNode* shown = view->viewer()->renderGraph();
-    const bool recorded = pipeline_ ? pipeline_->submitDrawn(shown) : recorder_->recordFrame(shown);
-    if (!recorded) {
-        // Said once: a movie that silently misses steps would misrepresent the growth.
-        recordingFailed_ = true;
-        AppMessageBox::show(QString::fromStdString(pipeline_ ? pipeline_->lastError() : recorder_->lastError()));
+    // A movie that misses a step would misrepresent the growth, and the embryo file only comes
+    // with its complete movie: the first frame that fails ends the run.
+    if (pipeline_) {
+        if (!pipeline_->submitDrawn(shown)) {
+            throw TextError(pipeline_->lastError());
+        }
+        return;
     }
+    if (!recorder_->recordFrame(shown)) {
+        throw TextError(recorder_->lastError());
+    }
+    const std::string frameError = movieWriter.frameError();
+    if (!frameError.empty()) {
+        throw TextError("cannot write " + movieWriter.fileName + ": " + frameError);
+    }
+}
+
+void CTavrinDoc::finishRecording()
+{
+    if (pipeline_ && !pipeline_->finish()) {
+        throw TextError(pipeline_->lastError());
+    }
+    if (!movieWriter.isOpen()) {
+        return;
+    }
+    if (movieWriter.finish() != 0) {
+        throw TextError("cannot write " + movieWriter.fileName + ": " + movieWriter.lastError);
+    }
+    movieFinished_ = true;
 }
 
 CTavrinView* CTavrinDoc::recordingView() const

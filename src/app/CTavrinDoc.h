@@ -52,8 +52,13 @@ public:
     // shown in pane 0 of statusBar.
     void findAncestorFile(const QString& name, const QString& folder);
     // After every growth step: the embryo's coloured shape in place of the last one, the views
-    // brought up to date, and a movie frame when recording.
+    // brought up to date, and a movie frame when recording. Raises TextError, naming the movie,
+    // when a frame could not be recorded.
     void captureFrame(embryos& grown);
+    // After the last step, before the embryo file is written: waits for the movie's last frames
+    // and writes the rest of the movie under its temporary name, so that only naming it is left.
+    // Raises TextError naming the movie when that fails (its temporary file is gone then).
+    void finishRecording();
 
     // True from the start of Grow One or Batch Grow to its end.
     bool isGrowing() const { return growing_; }
@@ -105,5 +110,6 @@ private:
     // Records the movie frames: on the movie threads, or here when they are set to none.
     std::unique_ptr<FrameRecorder> recorder_;
     std::unique_ptr<MoviePipeline> pipeline_;
-    bool recordingFailed_ = false;
+    // The run's movie is written under its temporary name; closing it names it.
+    bool movieFinished_ = false;
 };

@@ -67,6 +67,11 @@ void DocumentRunHost::showError(const std::string& text)
     AppMessageBox::show(QString::fromStdString(text));
 }
 
+void DocumentRunHost::finishRecording()
+{
+    document_.finishRecording();
+}
+
 bool DocumentRunHost::stopRequested()
 {
     return document_.stopRequested();

@@ -25,6 +25,8 @@ public:
     void progressDestroy() override;
     void showStatus(const std::string& text) override;
     void showError(const std::string& text) override;
+    // The document's movie, when it records one, is finished before the embryo file is written.
+    void finishRecording() override;
     bool stopRequested() override;
 
 private:

@@ -36,8 +36,12 @@
 #include <QtTest>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -157,6 +161,8 @@ private slots:
     void batchAsksForTheCompressionOnce();
     void stopGrowthEndsTheRunWithoutFile();
     void cellsAtOnePlaceEndTheRunWithTheMessageAndNoFile();
+    void aMovieThatCannotBeFinishedLeavesNoEmbryoFile_data();
+    void aMovieThatCannotBeFinishedLeavesNoEmbryoFile();
     void closingTheWindowMidRunStopsFirst();
     void quittingMidRunStopsThenCloses();
 
@@ -706,6 +712,71 @@ void GrowthTest::cellsAtOnePlaceEndTheRunWithTheMessageAndNoFile()
     // The embryo stays, shown as it was before the failed step.
     QVERIFY(document->embryo);
     QCOMPARE(document->root()->getChild(document->root()->getNumChildren() - 1), document->embryo->shapeRoot);
+}
+
+void GrowthTest::aMovieThatCannotBeFinishedLeavesNoEmbryoFile_data()
+{
+    QTest::addColumn<QByteArray>("movieThreads");
+    QTest::newRow("on the growth's thread") << QByteArray("0");
+    QTest::newRow("on movie threads") << QByteArray("3");
+}
+
+void GrowthTest::aMovieThatCannotBeFinishedLeavesNoEmbryoFile()
+{
+    // The movie is finished before the embryo file is written: when its last bytes cannot be
+    // written, the run fails with the movie's reason and leaves both older files as they were.
+    QFETCH(QByteArray, movieThreads);
+    qputenv("KELMORA_MOVIE_THREADS", movieThreads);
+    const auto restoreThreads = qScopeGuard([] { qunsetenv("KELMORA_MOVIE_THREADS"); });
+    GrowthChoice choice;
+    choice.seed = QStringLiteral("47");
+    choice.movie = true;
+    QFile::remove(movieFile(47));
+    QVERIFY(readyDocument(choice));
+    {
+        ModalAnswerer answerer;
+        answerCompression(answerer, QStringLiteral("Motion JPEG"));
+        runGrowOne();
+        QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
+    }
+    // The same growth makes the same movie; with a file-size limit just below it, every frame
+    // fits and only the movie's closing index does not.
+    const qint64 movieSize = QFileInfo(movieFile(47)).size();
+    QVERIFY(movieSize > 0);
+    QVERIFY(QFileInfo(embryoFile(47)).size() < movieSize / 2);
+    const QByteArray older("an older file of the same name\n");
+    for (const QString& path : {embryoFile(47), movieFile(47)}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(older) == older.size());
+    }
+    CTavrinDoc* document = readyDocument(choice);
+    QVERIFY(document);
+    ModalAnswerer growing;
+    answerCompression(growing, QStringLiteral("Motion JPEG"));
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(movieSize - 8);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    statusTexts_.clear();
+    runGrowOne();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QVERIFY(growing.allAnswered());
+    QCOMPARE(growing.texts(), QStringList{QStringLiteral("cannot write %1: AVI Stream writing failed. (%2)")
+                                                .arg(movieFile(47), QString::fromLocal8Bit(std::strerror(EFBIG)))});
+    QCOMPARE(contents(embryoFile(47)), older);
+    QCOMPARE(contents(movieFile(47)), older);
+    for (const QString& path : {embryoFile(47), movieFile(47)}) {
+        const QFileInfo info(path);
+        QCOMPARE(listing(info.path()).filter(QStringLiteral("embryo.47")), QStringList{info.fileName()});
+    }
+    // Nothing is reported written.
+    QVERIFY(statusTexts_.filter(QStringLiteral("Seed 47")).isEmpty());
+    QCOMPARE(document->growth.growthReady, 0);
+    QVERIFY(document->embryo);
 }
 
 void GrowthTest::closingTheWindowMidRunStopsFirst()
