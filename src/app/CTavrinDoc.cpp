@@ -16,11 +16,11 @@
 #include "model/embryos.h"
 #include "model/random.h"
 #include "platform/AppMessageBox.h"
-#include "platform/ExaminerViewer.h"
 #include "platform/FrameStatusBar.h"
 #include "render/FrameRecorder.h"
 #include "render/MoviePipeline.h"
 #include "render/scene/EmbryoFileScene.h"
+#include "render/scene/HeadlessView.h"
 #include "render/scene/ShapeReplacement.h"
 #include "runs/AncestorSearch.h"
 #include "runs/GrowthPreparation.h"
@@ -28,6 +28,7 @@
 #include "runs/OutputNames.h"
 #include "runs/growthRun.h"
 
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QCoreApplication>
@@ -388,12 +389,14 @@ RunOutcome CTavrinDoc::runGrowth()
         } else {
             pipeline_ = std::make_unique<MoviePipeline>(movieWriter, nullptr, renderers);
         }
+        movieView_ = std::make_unique<HeadlessView>(root_);
     }
     DocumentRunHost host(*this);
     const RunOutcome outcome = growthRun(growth, embryo, host);
     // A run that did not finish its movie drops the frames still held.
     pipeline_.reset();
     recorder_.reset();
+    movieView_.reset();
     return outcome;
 }
 
@@ -402,14 +405,14 @@ void CTavrinDoc::captureFrame(embryos& grown)
     showColouredShape(*root_, grown);
     // The views redraw and the window stays responsive between steps.
     QCoreApplication::processEvents();
-    if (growth.recordMovie != 1 || (!recorder_ && !pipeline_)) {
+    if (!movieView_) {
         return;
     }
-    CTavrinView* view = recordingView();
-    if (!view || !view->viewer()) {
-        return;
-    }
-    SoNode* shown = view->viewer()->renderGraph();
+    // Fitted to the frame as the viewer fits its planes to its window, whenever the view last
+    // redrew, so that each frame depends on the growth alone.
+    const auto& format = movieWriter.frameFormat;
+    SoNode* shown = movieView_->prepare(
+        SbViewportRegion(static_cast<short>(format.width), static_cast<short>(format.height)));
     // A movie that misses a step would misrepresent the growth, and the embryo file only comes
     // with its complete movie: the first frame that fails ends the run.
     if (pipeline_) {

@@ -14,6 +14,7 @@
 
 class CTavrinView;
 class FrameRecorder;
+class HeadlessView;
 class MoviePipeline;
 class FrameStatusBar;
 class SoSeparator;
@@ -110,6 +111,8 @@ private:
     // Records the movie frames: on the movie threads, or here when they are set to none.
     std::unique_ptr<FrameRecorder> recorder_;
     std::unique_ptr<MoviePipeline> pipeline_;
+    // What a movie frame shows: the root as the embryo view shows it, through its camera.
+    std::unique_ptr<HeadlessView> movieView_;
     // The run's movie is written under its temporary name; closing it names it.
     bool movieFinished_ = false;
 };

@@ -112,15 +112,6 @@ int aviFrameCount(const QString& path)
     return frames;
 }
 
-int renders = 0;
-
-void countRender(void*, SoAction* action)
-{
-    if (action->isOfType(SoGLRenderAction::getClassTypeId())) {
-        ++renders;
-    }
-}
-
 // The random growth dialog's answer: small counts, the Default ancestor (or a file), the movie
 // choice and a seed typed into the seed box.
 struct GrowthChoice {
@@ -506,11 +497,6 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     QCOMPARE(document->root()->getNumChildren(), 7);
     QVERIFY(frame()->action(CommandId::growOne)->isEnabled());
 
-    // Renders of the view, counted at the front of the root.
-    auto* counter = new SoCallback;
-    counter->setCallback(countRender);
-    document->root()->insertChild(counter, 0);
-    renders = 0;
     bool disabledWhileGrowing = false;
     bool stopEnabledWhileGrowing = false;
     ModalAnswerer answerer;
@@ -533,11 +519,16 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     QCOMPARE(statusTexts_.at(statusTexts_.size() - 2), FrameStatusBar::idleMessage());
     QCOMPARE(statusTexts_.last(), QStringLiteral("Seed 42: embryo %1, movie %2").arg(embryoFile(42), movieFile(42)));
 
-    // The same embryo as the command line grows, and one movie frame per captured step.
+    // The same embryo and the same movie as the command line makes at the view's size.
+    const int frameWidth = document->movieWriter.frameFormat.width;
+    const int frameHeight = document->movieWriter.frameFormat.height;
+    QVERIFY(frameWidth > 0 && frameHeight > 0);
     QTemporaryDir cliOut;
     QProcess cli;
-    cli.start(QStringLiteral(KELMORA_CLI), {"grow", "--seed", "42", "--cycles", "1,0,0,0,0,0", "--out", cliOut.path(),
-                                            "--trace", cliOut.filePath("trace"), "--quiet"});
+    cli.start(QStringLiteral(KELMORA_CLI),
+              {"grow", "--seed", "42", "--cycles", "1,0,0,0,0,0", "--out", cliOut.path(), "--trace",
+               cliOut.filePath("trace"), "--quiet", "--movie", "--codec", "mjpeg", "--frame-size",
+               QStringLiteral("%1x%2").arg(frameWidth).arg(frameHeight)});
     QVERIFY(cli.waitForFinished(120000));
     QCOMPARE(cli.exitCode(), 0);
     const QByteArray grown = contents(embryoFile(42));
@@ -546,10 +537,9 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     const int steps = contents(cliOut.filePath("trace")).count('\n');
     QVERIFY(steps > 40);
     QCOMPARE(aviFrameCount(movieFile(42)), steps);
-    // The view followed the growth: it redrew for most of the steps.
-    QVERIFY2(renders > steps / 2, qPrintable(QStringLiteral("%1 renders for %2 steps").arg(renders).arg(steps)));
+    QVERIFY(contents(movieFile(42)) == contents(cliOut.filePath("embryo.42.avi")));
     // The grown shape stays on display, coloured by its cells.
-    QCOMPARE(document->root()->getNumChildren(), 8);
+    QCOMPARE(document->root()->getNumChildren(), 7);
 }
 
 void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread()
