@@ -1,5 +1,6 @@
 #include "platform/ExaminerViewer.h"
 
+#include "platform/ExaminerViewerRedraws.h"
 #include "platform/ForeignContexts.h"
 #include "render/scene/Headlight.h"
 
@@ -44,10 +45,14 @@ ExaminerViewer::ExaminerViewer(QWidget* parent, SoNode* root)
     // camera it finds in root.
     viewer_->viewAll();
     viewer_->setSceneGraph(root);
+    // The viewer's own redraw after every change would draw each step of a growth.
+    viewer_->setAutoRedraw(FALSE);
+    redraws_ = std::make_unique<ExaminerViewerRedraws>(root, viewer_->getWidget(), [this] { viewer_->render(); });
 }
 
 ExaminerViewer::~ExaminerViewer()
 {
+    redraws_.reset();
     delete viewer_;
 }
 
@@ -58,14 +63,14 @@ SoNode* ExaminerViewer::renderGraph() const
 
 void ExaminerViewer::scheduleRedraw()
 {
-    viewer_->scheduleRedraw();
+    redraws_->request();
 }
 
 void ExaminerViewer::redrawOnceMapped()
 {
     QWidget* widget = viewer_->getWidget();
     for (int delay : {0, 50, 150, 500}) {
-        QTimer::singleShot(delay, widget, [this] { viewer_->scheduleRedraw(); });
+        QTimer::singleShot(delay, widget, [this] { redraws_->request(); });
     }
 }
 

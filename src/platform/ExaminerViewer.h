@@ -2,6 +2,9 @@
 // thumbwheels, buttons and the pop-up menu. The one place that includes the SoQt headers.
 #pragma once
 
+#include <memory>
+
+class ExaminerViewerRedraws;
 class QWidget;
 class SoCamera;
 class SoNode;
@@ -15,7 +18,8 @@ public:
     static void initLibrary(QWidget* mainWindow);
 
     // Fills parent (with a layout) with a viewer showing root; the viewer uses the first camera
-    // in root, so viewers of one root share it.
+    // in root, so viewers of one root share it. It redraws after changes below root, at most
+    // once per frame of its screen.
     ExaminerViewer(QWidget* parent, SoNode* root);
     ~ExaminerViewer();
     ExaminerViewer(const ExaminerViewer&) = delete;
@@ -23,6 +27,7 @@ public:
 
     // What the viewer draws: its own headlight and the shown root, for rendering it elsewhere.
     SoNode* renderGraph() const;
+    // Redraws at the next event processing, or once the last redraw is a screen frame old.
     void scheduleRedraw();
     // Call when the viewer's widget is shown: a frame drawn before the X server has mapped the
     // GL window is lost, and the viewer stays black until it redraws. Mapping takes an unknown
@@ -35,4 +40,5 @@ public:
 
 private:
     SoQtExaminerViewer* viewer_;
+    std::unique_ptr<ExaminerViewerRedraws> redraws_;
 };

@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -112,6 +113,19 @@ int aviFrameCount(const QString& path)
     return frames;
 }
 
+int renders = 0;
+SoNode* lastDrawnShape = nullptr;
+
+// Counts the renders of the root it stands in, and notes the shape each one drew.
+void countRender(void* root, SoAction* action)
+{
+    if (action->isOfType(SoGLRenderAction::getClassTypeId())) {
+        ++renders;
+        auto* group = static_cast<SoSeparator*>(root);
+        lastDrawnShape = group->getChild(group->getNumChildren() - 1);
+    }
+}
+
 // The random growth dialog's answer: small counts, the Default ancestor (or a file), the movie
 // choice and a seed typed into the seed box.
 struct GrowthChoice {
@@ -148,6 +162,7 @@ private slots:
     void largeAncestorCanBeDeclined();
     void growsLiveAndRecordsAsTheCommandLineDoes();
     void movieThreadsRecordTheMovieOfTheGrowthThread();
+    void theViewRedrawsAtMostOncePerScreenFrame();
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
     void stopGrowthEndsTheRunWithoutFile();
@@ -565,6 +580,34 @@ void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread()
     qunsetenv("KELMORA_MOVIE_THREADS");
     QVERIFY(aviFrameCount(movieFile(42)) > 40);
     QVERIFY(movies[0] == movies[1]);
+}
+
+void GrowthTest::theViewRedrawsAtMostOncePerScreenFrame()
+{
+    // A growth changes the scene after every step, far more often than a screen shows frames:
+    // the view draws at most once per frame of its screen, and in the end it shows the last shape.
+    GrowthChoice choice;
+    choice.seed = QStringLiteral("48");
+    choice.thresholdCycles = 6;
+    CTavrinDoc* document = readyDocument(choice);
+    QVERIFY(document);
+    SoSeparator* root = document->root();
+    auto* counter = new SoCallback;
+    counter->setCallback(countRender, root);
+    root->insertChild(counter, 0);
+    const QScreen* screen = frame()->activeEmbryoView()->viewer()->glWidget()->screen();
+    QVERIFY(screen);
+    const double frameMilliseconds = 1000.0 / (screen->refreshRate() > 1.0 ? screen->refreshRate() : 60.0);
+    renders = 0;
+    QElapsedTimer clock;
+    clock.start();
+    runGrowOne();
+    const double elapsed = static_cast<double>(clock.elapsed());
+    const int drawn = renders;
+    QVERIFY(!document->embryo);
+    QVERIFY2(drawn >= 2 && drawn <= elapsed / frameMilliseconds + 2,
+             qPrintable(QStringLiteral("%1 redraws in %2 ms").arg(drawn).arg(elapsed)));
+    QTRY_COMPARE(lastDrawnShape, root->getChild(root->getNumChildren() - 1));
 }
 
 void GrowthTest::secondInitializationReplacesTheFirst()
