@@ -2,7 +2,6 @@
 
 #include "growth/ForceThreads.h"
 #include "render/AviEncoder.h"
-#include "render/FrameRecorder.h"
 #include "render/MovieRenderProcess.h"
 #include "render/MovieWriter.h"
 #include "render/OffscreenRenderer.h"
@@ -183,24 +182,23 @@ void MoviePipeline::render(int index, const SceneFactory& makeScene)
                     result = writer_.prepareFrame(process->frame(), process->frameBytes(), s.frame);
             } else {
                 OffscreenRenderer* finished = &renderer;
+                frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
                 bool rendered = false;
                 if (s.isDrawn) {
                     finished = s.drawn.get();
-                    rendered = finished->readBack();
+                    rendered = finished->readBackBgr(frame.data());
                 } else {
                     SoNode* graph = nullptr;
                     {
                         std::lock_guard<std::recursive_mutex> coin(coinLock());
                         graph = scene->show(s.snapshot, viewport);
                     }
-                    rendered = renderer.render(graph);
+                    rendered = renderer.draw(graph) && renderer.readBackBgr(frame.data());
                 }
-                if (!rendered) {
+                if (!rendered)
                     error = finished->lastError();
-                } else {
-                    movieFrameFromRendering(finished->getBuffer(), frame);
+                else
                     result = writer_.prepareFrame(frame.data(), frame.size(), s.frame);
-                }
             }
             if (result < 0)
                 error = MovieWriter::writeErrorText(result);

@@ -1,6 +1,5 @@
 #include "render/MovieRenderProcess.h"
 
-#include "render/FrameRecorder.h"
 #include "render/OffscreenRenderer.h"
 #include "render/scene/CoinLock.h"
 #include "render/scene/FrameSnapshot.h"
@@ -184,7 +183,6 @@ FrameReply failure(const std::string& reason)
     renderer.setBackgroundColor(0.0f, 0.0f, 0.0f);
     const SbViewportRegion viewport(static_cast<short>(width), static_cast<short>(height));
     FrameSnapshot snapshot;
-    std::vector<unsigned char> frame;
     unsigned char* base = nullptr;
     std::size_t mapped = 0;
 
@@ -213,9 +211,7 @@ FrameReply failure(const std::string& reason)
                 std::lock_guard<std::recursive_mutex> coin(coinLock());
                 graph = scene->show(snapshot, viewport);
             }
-            if (renderer.render(graph)) {
-                movieFrameFromRendering(renderer.getBuffer(), frame);
-                std::memcpy(base, frame.data(), std::min(frame.size(), frameBytes));
+            if (renderer.draw(graph) && renderer.readBackBgr(base)) {
                 reply.rendered = 1;
             } else {
                 reply = failure(renderer.lastError());

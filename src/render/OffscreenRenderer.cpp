@@ -275,20 +275,46 @@ bool OffscreenRenderer::draw(SoNode* scene)
 bool OffscreenRenderer::readBack()
 {
     buffer_.clear();
+    buffer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+    if (!readPixels(GL_RGB, buffer_.data())) {
+        buffer_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool OffscreenRenderer::readBackBgr(unsigned char* rows)
+{
+    buffer_.clear();
+    // Four bytes a pixel is the framebuffer's own layout, which the GL copies without converting;
+    // the bytes of each pixel are then put in the frame's order here.
+    rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    if (!readPixels(GL_RGBA, rgba_.data()))
+        return false;
+    const unsigned char* in = rgba_.data();
+    unsigned char* out = rows;
+    for (std::size_t n = rgba_.size() / 4; n > 0; --n, in += 4, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+    return true;
+}
+
+bool OffscreenRenderer::readPixels(unsigned format, unsigned char* pixels)
+{
     if (!context_ || !context_->makeCurrent()) {
         lastError_ = eglFailure("the EGL context cannot be made current");
         return false;
     }
-    buffer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
     // Only the read-back decides: GL errors raised inside the traversal are not ours to judge.
     while (glGetError() != GL_NO_ERROR) {}
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, buffer_.data());
+    glReadPixels(0, 0, width_, height_, format, GL_UNSIGNED_BYTE, pixels);
     const GLenum glError = glGetError();
     // An EGL context left current would keep the viewers from drawing.
     context_->release();
     if (glError != GL_NO_ERROR) {
-        buffer_.clear();
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", glError);
         lastError_ = std::string("Offscreen rendering failed (GL error ") + code + ").";

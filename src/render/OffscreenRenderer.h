@@ -33,6 +33,9 @@ public:
     // returns false with lastError() set when it fails.
     bool draw(SoNode* scene);
     bool readBack();
+    // readBack() in a movie frame's layout, into rows (width() x height() x 3 bytes) instead of
+    // the buffer: rows from the bottom row up, each pixel blue, green, red. The buffer stays empty.
+    bool readBackBgr(unsigned char* rows);
     // The last rendering: rows from the bottom row of the picture up, 3 bytes a pixel in the
     // order red, green, blue, no gaps between rows.
     const std::vector<unsigned char>& getBuffer() const { return buffer_; }
@@ -45,10 +48,16 @@ public:
 private:
     class Context;
 
+    // Reads the picture in GL format with one byte a component into pixels; false with
+    // lastError_ set when the GL cannot.
+    bool readPixels(unsigned format, unsigned char* pixels);
+
     int width_ = 512;
     int height_ = 512;
     float background_[3] = {0.0f, 0.0f, 0.0f};
     std::vector<unsigned char> buffer_;
+    // readBackBgr's picture as the GL gives it, kept for the next frame.
+    std::vector<unsigned char> rgba_;
     std::string lastError_;
     std::unique_ptr<Context> context_;
 };
