@@ -113,6 +113,16 @@ void CMainFrame::showMenu(int resourceId)
 {
     shownMenu_ = resourceId;
     windowMenu_ = nullptr;
+    // The menu bar owns the popups (and separators) it made for the menu shown so far; clear()
+    // only takes them off. They are deleted later, since the switch can come from a command
+    // chosen in one of them while that popup is still handling the click.
+    for (QAction* entry : menuBar()->actions()) {
+        if (QMenu* popup = entry->menu()) {
+            popup->deleteLater();
+        } else if (entry->parent() == menuBar()) {
+            entry->deleteLater();
+        }
+    }
     menuBar()->clear();
     fillMenu(nullptr, MenuResources::menu(resourceId));
     updateWindowList();

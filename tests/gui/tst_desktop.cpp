@@ -94,6 +94,7 @@ private slots:
     void printsTheRendering();
     void newDocumentIsEmpty();
     void closingReturnsToTheStartMenu();
+    void menuSwitchesKeepOneSetOfMenus();
 
 private:
     CTavrinDoc* openIcosahedron();
@@ -418,6 +419,23 @@ void DesktopTest::closingReturnsToTheStartMenu()
     QCOMPARE(frame()->windowTitle(), QStringLiteral("Kelmora"));
     QCOMPARE(menuTitles(frame()).size(), 5);
     QVERIFY(!frame()->action(fileSave)->isEnabled());
+}
+
+void DesktopTest::menuSwitchesKeepOneSetOfMenus()
+{
+    QMenuBar* bar = frame()->menuBar();
+    const int startMenus = bar->findChildren<QMenu*>().size();
+    QVERIFY(startMenus >= 5);
+    for (int round = 0; round < 3; ++round) {
+        QPointer<CTavrinDoc> document(openIcosahedron());
+        QVERIFY(document);
+        QCOMPARE(menuTitles(frame()).size(), 8);
+        frame()->execute(fileClose);
+        QTRY_VERIFY(!document);
+        QCOMPARE(menuTitles(frame()).size(), 5);
+    }
+    // The menus of each switch are deleted once control is back in the event loop.
+    QTRY_COMPARE(bar->findChildren<QMenu*>().size(), startMenus);
 }
 
 QTEST_MAIN(DesktopTest)
