@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVideoProbe>
 #include <QVideoWidget>
 
 namespace {
@@ -39,6 +40,8 @@ CQTControl::CQTControl(QWidget* parent)
       picture_(new QStackedWidget(this)),
       video_(new QVideoWidget(picture_)),
       message_(new QLabel(picture_)),
+      frames_(new QVideoProbe(this)),
+      lastPicture_(new QLabel(picture_)),
       controlBar_(new QWidget(this)),
       playButton_(new QToolButton(controlBar_)),
       positionSlider_(new QSlider(Qt::Horizontal, controlBar_)),
@@ -49,9 +52,18 @@ CQTControl::CQTControl(QWidget* parent)
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     message_->setMargin(8);
+    lastPicture_->setObjectName(QStringLiteral("movieLastPicture"));
+    lastPicture_->setAlignment(Qt::AlignCenter);
+    lastPicture_->setStyleSheet(QStringLiteral("background: black"));
+    // The picture follows the control's size, never the other way round.
+    lastPicture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     picture_->addWidget(video_);
     picture_->addWidget(message_);
+    picture_->addWidget(lastPicture_);
     player_->setVideoOutput(video_);
+    // Without probe support the end shows what the player leaves there.
+    frames_->setSource(player_);
+    connect(frames_, &QVideoProbe::videoFrameProbed, this, [this](const QVideoFrame& frame) { lastFrame_ = frame; });
 
     playButton_->setObjectName(QStringLiteral("playPause"));
     playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -81,15 +93,19 @@ CQTControl::CQTControl(QWidget* parent)
             play();
         }
     });
-    connect(positionSlider_, &QSlider::sliderMoved, player_, &QMediaPlayer::setPosition);
+    connect(positionSlider_, &QSlider::sliderMoved, this, &CQTControl::seek);
     connect(positionSlider_, &QSlider::actionTriggered, this, [this] {
         // Keys and clicks beside the handle move the movie too.
         if (!positionSlider_->isSliderDown()) {
-            player_->setPosition(positionSlider_->sliderPosition());
+            seek(positionSlider_->sliderPosition());
         }
     });
     connect(player_, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State playerState) {
         const bool playing = playerState == QMediaPlayer::PlayingState;
+        if (playerState != QMediaPlayer::StoppedState && picture_->currentWidget() == lastPicture_) {
+            picture_->setCurrentWidget(video_);
+            lastImage_ = QImage();
+        }
         playButton_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
         playButton_->setToolTip(playing ? tr("Pause") : tr("Play"));
         emit stateChanged();
@@ -139,7 +155,10 @@ void CQTControl::openMovie(const QString& path)
 {
     moviePath_ = path;
     loaded_ = false;
+    reloading_ = false;
     errorText_.clear();
+    lastFrame_ = QVideoFrame();
+    lastImage_ = QImage();
     picture_->setCurrentWidget(video_);
     setToolTip(QFileInfo(path).fileName());
     if (player_->availability() != QMultimedia::Available) {
@@ -152,8 +171,32 @@ void CQTControl::openMovie(const QString& path)
 void CQTControl::play()
 {
     if (errorText_.isEmpty()) {
+        reloadAfterEnd();
         player_->play();
     }
+}
+
+void CQTControl::seek(qint64 milliseconds)
+{
+    if (reloadAfterEnd()) {
+        // Shows the picture there, as a seek in a paused movie does.
+        player_->setPosition(milliseconds);
+        player_->pause();
+        return;
+    }
+    player_->setPosition(milliseconds);
+}
+
+bool CQTControl::reloadAfterEnd()
+{
+    // The player cannot start a movie again once it has played to its end: it fails with a
+    // stream error. The movie is opened anew instead.
+    if (player_->mediaStatus() != QMediaPlayer::EndOfMedia) {
+        return false;
+    }
+    reloading_ = true;
+    player_->setMedia(QUrl::fromLocalFile(moviePath_));
+    return true;
 }
 
 void CQTControl::pause()
@@ -210,7 +253,10 @@ void CQTControl::mediaStatusChanged()
     switch (player_->mediaStatus()) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
-        if (!loaded_ && errorText_.isEmpty()) {
+        if (reloading_) {
+            reloading_ = false;
+            fitToMovie();
+        } else if (!loaded_ && errorText_.isEmpty()) {
             loaded_ = true;
             fitToMovie();
             emit loadedChanged();
@@ -218,6 +264,9 @@ void CQTControl::mediaStatusChanged()
                 play();
             }
         }
+        break;
+    case QMediaPlayer::EndOfMedia:
+        showLastPicture();
         break;
     case QMediaPlayer::InvalidMedia:
         showError(player_->errorString().isEmpty() ? tr("The file is not a movie the player can show.")
@@ -243,6 +292,28 @@ void CQTControl::showError(const QString& text)
     emit errorOccurred(text);
 }
 
+void CQTControl::showLastPicture()
+{
+    if (!player_->isVideoAvailable() || !lastFrame_.isValid()) {
+        return;
+    }
+    lastImage_ = lastFrame_.image();
+    lastFrame_ = QVideoFrame();
+    if (lastImage_.isNull()) {
+        return;
+    }
+    picture_->setCurrentWidget(lastPicture_);
+    fitLastPicture();
+}
+
+void CQTControl::fitLastPicture()
+{
+    if (!lastImage_.isNull()) {
+        lastPicture_->setPixmap(
+            QPixmap::fromImage(lastImage_.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+}
+
 void CQTControl::updateTime()
 {
     timeText_->setText(clockText(player_->position()) + QStringLiteral(" / ") + clockText(player_->duration()));
@@ -250,6 +321,10 @@ void CQTControl::updateTime()
 
 void CQTControl::fitToMovie()
 {
+    // While a movie is opened anew the player does not know yet that it has a picture.
+    if (reloading_) {
+        return;
+    }
     QSize picture;
     if (!errorText_.isEmpty() || (loaded_ && !player_->isVideoAvailable())) {
         picture = QSize(smallestWidth, messageHeight);
@@ -287,5 +362,6 @@ bool CQTControl::event(QEvent* event)
 void CQTControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitLastPicture();
     emit resized();
 }

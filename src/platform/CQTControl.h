@@ -1,11 +1,13 @@
 // The movie player control: plays one movie or sound file with a small control bar under the
 // picture (play/pause, position, time), on Qt Multimedia. It is given the file and the autoplay
-// switch as properties, sizes itself to the movie, and shows the player's error text when the
-// file cannot be played.
+// switch as properties, sizes itself to the movie, keeps the last picture on show when a movie
+// has played to its end, and shows the player's error text when the file cannot be played.
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QString>
+#include <QVideoFrame>
 #include <QWidget>
 
 class QLabel;
@@ -13,6 +15,7 @@ class QMediaPlayer;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
+class QVideoProbe;
 class QVideoWidget;
 
 class CQTControl : public QWidget {
@@ -60,6 +63,11 @@ private:
     void openMovie(const QString& path);
     void mediaStatusChanged();
     void showError(const QString& text);
+    void seek(qint64 milliseconds);
+    // Opens the movie anew when it has played to its end; true then.
+    bool reloadAfterEnd();
+    void showLastPicture();
+    void fitLastPicture();
     void updateTime();
     void fitToMovie();
 
@@ -67,6 +75,11 @@ private:
     QStackedWidget* picture_;
     QVideoWidget* video_;
     QLabel* message_;
+    // The player clears its picture when a movie ends: the last frame it drew stands in for it.
+    QVideoProbe* frames_;
+    QVideoFrame lastFrame_;
+    QLabel* lastPicture_;
+    QImage lastImage_;
     QWidget* controlBar_;
     QToolButton* playButton_;
     QSlider* positionSlider_;
@@ -75,5 +88,6 @@ private:
     QString errorText_;
     bool autoPlay_ = false;
     bool loaded_ = false;
+    bool reloading_ = false;
     QSize sizeLimit_;
 };

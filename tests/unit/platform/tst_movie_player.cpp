@@ -1,6 +1,7 @@
 // The movie player control on Qt Multimedia: each kind of file the app opens plays with its
-// duration known, the control sizes itself to the movie, its control bar plays and pauses, and
-// a file that cannot be played shows the player's reason.
+// duration known, the control sizes itself to the movie, its control bar plays and pauses, a
+// movie played to its end keeps its last picture and plays again, and a file that cannot be
+// played shows the player's reason.
 #include "platform/CQTControl.h"
 
 #include <QLabel>
@@ -28,6 +29,16 @@ int colouredPixels(const QImage& image)
     return count;
 }
 
+// Gives the control the movie of the fixture with autoplay on and shows it; false when the
+// control's window is never exposed.
+bool showPlaying(CQTControl& control, const QString& file)
+{
+    control.putProperty(CQTControl::moviePathProperty, movies + QLatin1Char('/') + file);
+    control.putProperty(CQTControl::autoPlayProperty, true);
+    control.show();
+    return QTest::qWaitForWindowExposed(&control);
+}
+
 } // namespace
 
 class MoviePlayerTest : public QObject {
@@ -39,6 +50,8 @@ private slots:
     void unplayableFileShowsWhy_data();
     void unplayableFileShowsWhy();
     void staysInsideItsSizeLimit();
+    void anEndedMovieKeepsItsLastPictureAndPlaysAgain_data();
+    void anEndedMovieKeepsItsLastPictureAndPlaysAgain();
 };
 
 void MoviePlayerTest::playsEachKindOfFile_data()
@@ -59,10 +72,7 @@ void MoviePlayerTest::playsEachKindOfFile()
     QFETCH(bool, video);
     QFETCH(int, duration);
     CQTControl control;
-    control.putProperty(CQTControl::moviePathProperty, movies + QLatin1Char('/') + file);
-    control.putProperty(CQTControl::autoPlayProperty, true);
-    control.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(showPlaying(control, file));
     QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::playing, loadTimeout);
     QVERIFY2(control.errorText().isEmpty(), qPrintable(control.errorText()));
     // Encoders pad the end by a frame or an audio block.
@@ -127,10 +137,7 @@ void MoviePlayerTest::unplayableFileShowsWhy()
     QFETCH(QString, file);
     CQTControl control;
     QSignalSpy failed(&control, &CQTControl::errorOccurred);
-    control.putProperty(CQTControl::moviePathProperty, movies + QLatin1Char('/') + file);
-    control.putProperty(CQTControl::autoPlayProperty, true);
-    control.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(showPlaying(control, file));
     QTRY_VERIFY_WITH_TIMEOUT(!control.errorText().isEmpty(), loadTimeout);
     QCOMPARE(failed.count(), 1);
     auto* message = control.findChild<QLabel*>(QStringLiteral("movieMessage"));
@@ -145,12 +152,48 @@ void MoviePlayerTest::staysInsideItsSizeLimit()
 {
     CQTControl control;
     control.setSizeLimit(QSize(300, 200));
-    control.putProperty(CQTControl::moviePathProperty, movies + QStringLiteral("/small.avi"));
-    control.putProperty(CQTControl::autoPlayProperty, true);
-    control.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(showPlaying(control, QStringLiteral("small.avi")));
     QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::playing, loadTimeout);
     QTRY_VERIFY(control.height() <= 200 && control.width() <= 320 && control.height() > 150);
+}
+
+void MoviePlayerTest::anEndedMovieKeepsItsLastPictureAndPlaysAgain_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("mp4") << "small.mp4";
+    QTest::newRow("avi (Motion JPEG)") << "small.avi";
+}
+
+void MoviePlayerTest::anEndedMovieKeepsItsLastPictureAndPlaysAgain()
+{
+    QFETCH(QString, file);
+    CQTControl control;
+    QVERIFY(showPlaying(control, file));
+    QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::playing, loadTimeout);
+    const QSize movieSize = control.size();
+    QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::stopped, loadTimeout);
+    auto* picture = control.findChild<QStackedWidget*>();
+    QTRY_VERIFY(colouredPixels(picture->grab().toImage()) > 100);
+
+    // Play starts the movie again from its beginning, at the same size, to the same end.
+    QTest::mouseClick(control.findChild<QToolButton*>(QStringLiteral("playPause")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::playing, loadTimeout);
+    QTRY_VERIFY(control.position() > 0 && control.position() < 1500);
+    QVERIFY2(control.errorText().isEmpty(), qPrintable(control.errorText()));
+    QCOMPARE(picture->currentWidget()->objectName(), QStringLiteral("moviePicture"));
+    QCOMPARE(control.size(), movieSize);
+    QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::stopped, loadTimeout);
+    QTRY_VERIFY(colouredPixels(picture->grab().toImage()) > 100);
+
+    // A seek after the end shows the movie there.
+    auto* slider = control.findChild<QSlider*>(QStringLiteral("moviePosition"));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(control.state(), CQTControl::State::paused, loadTimeout);
+    QTRY_VERIFY(control.position() < 500);
+    QVERIFY2(control.errorText().isEmpty(), qPrintable(control.errorText()));
+    QCOMPARE(picture->currentWidget()->objectName(), QStringLiteral("moviePicture"));
+    QTRY_VERIFY(colouredPixels(picture->grab().toImage()) > 100);
 }
 
 QTEST_MAIN(MoviePlayerTest)
