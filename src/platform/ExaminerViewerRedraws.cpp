@@ -11,6 +11,9 @@
 namespace {
 // When a screen does not say its rate.
 constexpr double usualRefreshRate = 60.0;
+// A redraw that takes long (a large embryo drawn in software) waits this many times its own
+// duration before the next one, so that the view takes at most a quarter of the thread's time.
+constexpr qint64 waitsPerDrawTime = 3;
 } // namespace
 
 ExaminerViewerRedraws::ExaminerViewerRedraws(SoNode* root, QWidget* shownIn, std::function<void()> draw)
@@ -42,8 +45,12 @@ void ExaminerViewerRedraws::request()
     if (timer_.isActive()) {
         return;
     }
-    const qint64 since = sinceDrawn_.isValid() ? sinceDrawn_.elapsed() : frameInterval();
-    timer_.start(static_cast<int>(std::max<qint64>(0, frameInterval() - since)));
+    if (!sinceDrawn_.isValid()) {
+        timer_.start(0);
+        return;
+    }
+    const qint64 spacing = std::max<qint64>(frameInterval(), (1 + waitsPerDrawTime) * drawTime_);
+    timer_.start(static_cast<int>(std::max<qint64>(0, spacing - sinceDrawn_.elapsed())));
 }
 
 int ExaminerViewerRedraws::frameInterval() const
@@ -59,4 +66,5 @@ void ExaminerViewerRedraws::drawNow()
     drawing_ = true;
     draw_();
     drawing_ = false;
+    drawTime_ = sinceDrawn_.elapsed();
 }
