@@ -11,7 +11,7 @@ class HeadlessView;
 // work makes and saves the image, raising TextError when it fails. Prints the usage for --help
 // (status 0) and after wrong use (status 2), "kelmora-cli NAME: reason" when the work fails
 // (status 1), and imagePath, read after parsing, when it is done (status 0). An imagePath that
-// names a folder fails before the work starts.
+// names a folder, or whose extension names no image format, fails before the work starts.
 int runImageCommand(const char* name, const std::string& usage, const std::function<bool()>& parse,
                     const std::function<void()>& work, const std::string& imagePath);
 

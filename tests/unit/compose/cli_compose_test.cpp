@@ -125,6 +125,8 @@ TEST(CliCompose, RefusalsWriteNothing)
         {withFiles({"scene", "--foreground", backgroundFiles(1)[0], "-o", dir.path().toStdString()}, backgroundFiles(50)),
          1, "is a folder"},
         {{"render", backgroundFiles(1)[0], "-o", dir.path().toStdString()}, 1, "is a folder"},
+        {withFiles({"texture", "-o", inDir(dir, "out")}, backgroundFiles(50)), 1, "has no extension"},
+        {{"render", backgroundFiles(1)[0], "-o", inDir(dir, "out.xyz")}, 1, ".xyz names no image format"},
     };
     for (const auto& c : cases) {
         const CliRun run = cli(c.args);
