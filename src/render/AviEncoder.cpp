@@ -36,6 +36,10 @@ EncoderChoice encoderFor(MovieCodec codec)
     return {"rawvideo", AV_PIX_FMT_BGR24};
 }
 
+// An FFV1 picture in 4 x 4 slices, encoded on 4 threads.
+constexpr int ffv1Slices = 16;
+constexpr int ffv1Threads = 4;
+
 // Quality 1 .. 100 onto the JPEG and MPEG-4 quantiser scale 31 .. 2; 0 keeps a good default.
 int quantiserFor(int quality)
 {
@@ -218,6 +222,13 @@ int AviEncoder::openCompressor(const CompressionOptions& options)
     if (options.codec == MovieCodec::h264) {
         av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
         av_opt_set_int(s.codec->priv_data, "crf", rateFactorFor(options.quality), 0);
+    }
+    if (options.codec == MovieCodec::ffv1) {
+        // Lossless, so the picture is the same however it is cut: slices encoded on threads of
+        // the encoder's own keep up with the rendering, one stream would not.
+        s.codec->slices = ffv1Slices;
+        s.codec->thread_count = ffv1Threads;
+        s.codec->thread_type = FF_THREAD_SLICE;
     }
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
         s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

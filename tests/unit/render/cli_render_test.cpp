@@ -171,3 +171,22 @@ TEST_P(CliMovie, MovieThreadsRecordTheFramesOfTheGrowthThreadRecording)
     EXPECT_TRUE(fileBytes(serialOut + "/embryo.5.avi") == fileBytes(pipelinedOut + "/embryo.5.avi"));
     EXPECT_TRUE(fileBytes(serialOut + "/embryo.5.obj") == fileBytes(pipelinedOut + "/embryo.5.obj"));
 }
+
+// FFV1 is lossless however its encoder cuts and threads the pictures: its movie decodes to the
+// uncompressed movie's frames.
+TEST(CliLosslessMovie, Ffv1DecodesToTheRawFrames)
+{
+    QTemporaryDir dir;
+    std::vector<AviStreamInfo> movies;
+    for (const std::string codec : {"raw", "ffv1"}) {
+        const std::string out = dir.path().toStdString() + "/" + codec;
+        ASSERT_EQ(0, cli({"grow", "--seed", "5", "--cycles", "3,2,1,1,1,1", "--quiet", "--movie", "--codec", codec,
+                          "--frame-size", "160x120", "--out", out})
+                         .status);
+        movies.push_back(probeAvi(out + "/embryo.5.avi"));
+    }
+    ASSERT_GT(movies[0].frames.size(), 100u);
+    ASSERT_EQ(movies[0].frames.size(), movies[1].frames.size());
+    for (std::size_t i = 0; i < movies[0].frames.size(); ++i)
+        ASSERT_TRUE(movies[0].frames[i] == movies[1].frames[i]) << "frame " << i;
+}
