@@ -1,5 +1,5 @@
-// One diffusion step with peaks, the literal step and the step on the force threads at 1, 2, 4
-// and all threads, on embryos of 1000 to 29999 cells: where threads start to pay.
+// One diffusion step with peaks, the literal step and the step on the force threads at 1, 2, 4, 8
+// and all threads, on embryos of 250 to 29999 cells: where threads start to pay.
 #include "BenchScenarios.h"
 
 #include "growth/DiffusionStep.h"
@@ -38,12 +38,12 @@ void fastStep(benchmark::State& state, int cells, int threads)
 }
 
 const int registered = [] {
-    for (int cells : {1000, 2000, 5000, 10000, 29999}) {
+    for (int cells : {250, 500, 1000, 2000, 5000, 10000, 29999}) {
         const std::string size = std::to_string(cells);
         benchmark::RegisterBenchmark(("Diffusion/literal/" + size).c_str(), [cells](benchmark::State& s) {
             literalStep(s, cells);
         })->Unit(benchmark::kMicrosecond);
-        for (int threads : {1, 2, 4, 0}) {
+        for (int threads : {1, 2, 4, 8, 0}) {
             const std::string name = threads == 0 ? "allcores" : std::to_string(threads) + "threads";
             benchmark::RegisterBenchmark(("Diffusion/" + name + "/" + size).c_str(), [cells,
                                                                                       threads](benchmark::State& s) {

@@ -100,6 +100,7 @@ void embryos::bisectTriangle(TriangleHandle node, short d)
     // The triangle runs from p1 to p2; both halves keep its orientation.
     triangles.emplace_back(d, t, p1);
     triangles.emplace_back(d, p2, t);
+    noteTriangleEdit();
     attachDependent(d, t);
 }
 

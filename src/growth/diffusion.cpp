@@ -3,6 +3,7 @@
 #include "growth/DiffusionStep.h"
 
 #include "growth/ForceThreads.h"
+#include "growth/WorkerBarrier.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
@@ -11,10 +12,8 @@
 #include <vector>
 
 namespace {
-// Cells per thread: below some 8000 cells waking a second thread costs more than it saves
-// (measured with the diffusion benchmark on grown embryos of 1000 to 29999 cells, on a loaded
-// 16-core machine).
-constexpr int cellsPerThread = 4096;
+// Cells per worker: MEASURE.
+constexpr int cellsPerWorker = 1;
 
 struct StepInput {
     const float* old[3];
@@ -35,6 +34,19 @@ float diffusedValue(double own, float sum, std::size_t count)
     if (v > 255.0f)
         return 255.0f;
     return v;
+}
+
+// Channel values of cells first .. last-1 into the snapshot, channel after channel.
+void takeSnapshot(const embryos& e, float* old, int first, int last)
+{
+    const std::size_t n = static_cast<std::size_t>(e.cellCount);
+    for (int i = first; i < last; ++i) {
+        const CVertexStruct& c = e.cell(i);
+        const std::size_t k = static_cast<std::size_t>(i);
+        old[k] = c.channel1;
+        old[n + k] = c.channel2;
+        old[2 * n + k] = c.channel3;
+    }
 }
 
 // Cells first .. last-1: their neighbours resolved once, then the three channels' sums side by
@@ -104,26 +116,24 @@ void diffusionStep(embryos& e, bool recordPeaks)
         throw TextError("Failure to allocate memory.");
     }
     const std::size_t n = static_cast<std::size_t>(e.cellCount);
-    for (int i = 0; i < e.cellCount; ++i) {
-        const CVertexStruct& c = e.cell(i);
-        old[static_cast<std::size_t>(i)] = c.channel1;
-        old[n + static_cast<std::size_t>(i)] = c.channel2;
-        old[2 * n + static_cast<std::size_t>(i)] = c.channel3;
-    }
     const StepInput in{
         {old.data(), old.data() + n, old.data() + 2 * n}, {e.sourceCell1, e.sourceCell2, e.sourceCell3}, recordPeaks};
 
-    const int workers = std::max(1, std::min(ForceThreads::count(), e.cellCount / cellsPerThread));
-    if (workers == 1) {
-        diffuseCells(e, in, 0, e.cellCount);
-    } else {
-        ForceThreads::run(workers, [&](int worker) {
-            const long first = static_cast<long>(e.cellCount) * worker / workers;
-            const long last = static_cast<long>(e.cellCount) * (worker + 1) / workers;
-            diffuseCells(e, in, static_cast<int>(first), static_cast<int>(last));
-        });
-    }
-    e.refreshDisplayArrays();
+    // The triangle index first: the workers fill the cell entries of the display arrays beside
+    // their new values, each its own range.
+    e.refreshTriangleDisplay();
+    const int workers = std::max(1, std::min(ForceThreads::count(), e.cellCount / cellsPerWorker));
+    // Each worker copies its own cells' values, which it wrote in the previous step and still
+    // holds in its cache; the new values may only be written once the whole copy is taken.
+    WorkerBarrier snapshotTaken(workers);
+    ForceThreads::run(workers, [&](int worker) {
+        const int first = static_cast<int>(static_cast<long>(e.cellCount) * worker / workers);
+        const int last = static_cast<int>(static_cast<long>(e.cellCount) * (worker + 1) / workers);
+        takeSnapshot(e, old.data(), first, last);
+        snapshotTaken.arriveAndWait();
+        diffuseCells(e, in, first, last);
+        e.refreshCellDisplay(first, last);
+    });
 }
 
 short embryos::resolveNeighbour(short cell, short neighbour) const

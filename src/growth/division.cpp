@@ -167,6 +167,7 @@ void embryos::divideTriangle(TriangleHandle node)
     triangles.emplace_back(v, e.m23, e.m12);
     triangles.emplace_back(e.m23, w, e.m13);
     triangles.erase(node);
+    noteTriangleEdit();
 }
 
 void embryos::divideAll()

@@ -85,6 +85,7 @@ int embryos::readDefaultAncestor(TokenReader& in)
         cell(i).startAsAncestorCell(r.x, r.y, r.z, CellList(r.neighbors.begin(), r.neighbors.end()));
     }
     triangles = std::move(faces);
+    noteTriangleEdit();
 
     recomputeNormals();
     refreshDisplayArrays();

@@ -165,6 +165,7 @@ int embryos::readAncestor(TokenReader& in, AncestorQuestion& question)
         cell(i).startAsAncestorCell(r.x, r.y, r.z, std::move(r.neighbors));
     }
     triangles = std::move(faces);
+    noteTriangleEdit();
 
     recomputeNormals();
     refreshDisplayArrays();
@@ -225,6 +226,7 @@ int embryos::readForDisplay(TokenReader& in, EmbryoFileHeader* header)
     points = std::move(filePoints);
     normals = std::move(fileNormals);
     coordIndex = std::move(fileIndex);
+    noteTriangleEdit();
     if (header)
         *header = fileHeader;
     return 1;

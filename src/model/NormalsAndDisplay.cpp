@@ -32,6 +32,12 @@ void embryos::recomputeNormals()
 
 void embryos::refreshDisplayArrays()
 {
+    refreshTriangleDisplay();
+    refreshCellDisplay(0, cellCount);
+}
+
+void embryos::refreshTriangleDisplay()
+{
     triangleCount = static_cast<int32_t>(triangles.size());
     const std::size_t n = static_cast<std::size_t>(cellCount);
     // resize keeps the capacity, so a refresh after every growth step does not reallocate.
@@ -39,22 +45,30 @@ void embryos::refreshDisplayArrays()
     diffuseColors.resize(n);
     specularColors.resize(n);
     ambientColors.resize(n);
-    coordIndex.resize(4 * static_cast<std::size_t>(triangleCount));
 
-    for (std::size_t i = 0; i < n; ++i) {
-        const CVertexStruct& c = cells[i];
-        points[i].setValue(c.x, c.y, c.z);
-        diffuseColors[i].setValue(static_cast<float>(c.channel1 / 255.0), static_cast<float>(c.channel2 / 255.0),
-                                  static_cast<float>(c.channel3 / 255.0));
-        specularColors[i].setValue(1.0f, 1.0f, 1.0f);
-        ambientColors[i].setValue(0.5f, 0.5f, 0.5f);
-    }
-
+    // An index of another length cannot be the list's, whoever wrote it.
+    const std::size_t indexLength = 4 * static_cast<std::size_t>(triangleCount);
+    if (triangleIndexCurrent_ && coordIndex.size() == indexLength)
+        return;
+    coordIndex.resize(indexLength);
     std::size_t k = 0;
     for (const triangle& t : triangles) {
         coordIndex[k++] = t.vertex1;
         coordIndex[k++] = t.vertex2;
         coordIndex[k++] = t.vertex3;
         coordIndex[k++] = -1;
+    }
+    triangleIndexCurrent_ = true;
+}
+
+void embryos::refreshCellDisplay(int first, int last)
+{
+    for (std::size_t i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(last); ++i) {
+        const CVertexStruct& c = cells[i];
+        points[i].setValue(c.x, c.y, c.z);
+        diffuseColors[i].setValue(static_cast<float>(c.channel1 / 255.0), static_cast<float>(c.channel2 / 255.0),
+                                  static_cast<float>(c.channel3 / 255.0));
+        specularColors[i].setValue(1.0f, 1.0f, 1.0f);
+        ambientColors[i].setValue(0.5f, 0.5f, 0.5f);
     }
 }

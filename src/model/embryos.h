@@ -54,6 +54,15 @@ public:
 
     void recomputeNormals();
     void refreshDisplayArrays();
+    // The two halves of a refresh, for steps that fill the cell entries on several threads:
+    // refreshTriangleDisplay sizes every array for the current counts and rebuilds coordIndex
+    // when the triangle list changed; refreshCellDisplay then fills the entries of cells
+    // first .. last-1, and ranges that do not overlap may be filled at the same time.
+    void refreshTriangleDisplay();
+    void refreshCellDisplay(int first, int last);
+    // Every edit of the triangle list calls this, so that the next refresh rebuilds coordIndex.
+    // Walking the list is most of a refresh's time, and diffusion and force steps leave it as it is.
+    void noteTriangleEdit() { triangleIndexCurrent_ = false; }
 
     // --- growth operations (growth/) ---
     void drawSource1();
@@ -131,7 +140,14 @@ public:
     int32_t threshold1 = 255;
     int32_t threshold2 = 255;
     int32_t threshold3 = 255;
+
+private:
+    // coordIndex holds the triangle list as it is: set by a rebuild, cleared by noteTriangleEdit.
+    bool triangleIndexCurrent_ = false;
 };
+
+// The literal refresh of every display array, the reference refreshDisplayArrays is tested against.
+void referenceRefreshDisplayArrays(embryos& e);
 
 // Contracting-force step of the shrinkage phases (mode 0 or 1); always returns 1.
 int contractForce(embryos& embryo, int mode, float scale);

@@ -1,0 +1,36 @@
+// A one-time meeting point of the workers of one ForceThreads::run call: a step whose second half
+// reads what every worker wrote in its first half waits here in between, inside the same call,
+// instead of paying a second wake-up of the threads.
+#pragma once
+
+#include <immintrin.h>
+
+#include <atomic>
+#include <thread>
+
+class WorkerBarrier {
+public:
+    explicit WorkerBarrier(int workers) : waiting_(workers) {}
+    WorkerBarrier(const WorkerBarrier&) = delete;
+    WorkerBarrier& operator=(const WorkerBarrier&) = delete;
+
+    // Returns once all workers have called it; what each wrote before is then visible to all.
+    void arriveAndWait()
+    {
+        if (waiting_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            open_.store(true, std::memory_order_release);
+            return;
+        }
+        // The wait is short unless a worker lost its core on a loaded machine: then give it way.
+        for (int spins = 0; !open_.load(std::memory_order_acquire);) {
+            if (++spins < 2000)
+                _mm_pause();
+            else
+                std::this_thread::yield();
+        }
+    }
+
+private:
+    std::atomic<int> waiting_;
+    std::atomic<bool> open_{false};
+};
