@@ -2,6 +2,7 @@
 #include "runs/growthRun.h"
 
 #include "growth/NonFinitePositions.h"
+#include "growth/ThreadedNormals.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 #include "runs/OutputNames.h"
@@ -85,7 +86,7 @@ private:
 
     void normals()
     {
-        timed(OperationKind::normals, [&] { e_.recomputeNormals(); });
+        timed(OperationKind::normals, [&] { recomputeNormalsOnThreads(e_); });
     }
 
     void showCycle(const char* text, int c)

@@ -2,7 +2,7 @@
 // and sources of every cell, on grown embryos with dependent cells, at several thread counts.
 #include "growth/DiffusionStep.h"
 #include "growth/ForceThreads.h"
-#include "model/TestAncestor.h"
+#include "growth/GrownEmbryo.h"
 #include "model/random.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +11,6 @@
 #include <string>
 
 namespace {
-// The icosahedron divided whole `divisions` times, then grown by threshold growth cycles, which
-// leave dependent cells on partly split edges and channels spread unevenly.
-std::unique_ptr<embryos> grownEmbryo(int divisions, int growthCycles, int seed)
-{
-    auto e = loadIcosahedron(seed);
-    e->cycleCount = 1;
-    for (int d = 0; d < divisions; ++d) {
-        e->divideAll();
-        e->relaxForces();
-    }
-    for (int c = 0; c < growthCycles; ++c) {
-        ++e->cycleCount;
-        e->thresholdGrowth();
-        e->relaxForces();
-        for (int d = 0; d < 8; ++d)
-            e->diffuse();
-    }
-    return e;
-}
-
 bool sameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -53,7 +53,7 @@ std::string differenceFromLiteralRefresh(embryos& e)
 
 TEST(DisplayArrays, EveryStepOfAGrowthRunLeavesTheLiteralRefreshsArrays)
 {
-    std::string pattern = (fs::temp_directory_path() / "kelmora-display-XXXXXX").string();
+    std::string pattern = ::testing::TempDir() + "kelmora-display-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     GrowthSettings settings;
     settings.embryosFolder = pattern;
@@ -106,9 +106,8 @@ TEST(DisplayArrays, ARefreshAfterEditsOfTheTriangleListRebuildsTheIndex)
          [](embryos& e) {
              auto other = loadIcosahedron(3);
              other->triangles.reverse();
-             const std::string path = (fs::temp_directory_path() / ("kelmora-display-" +
-                                                                     std::to_string(getpid()) + ".obj"))
-                                          .string();
+             // Named for this process: other builds on the machine may run the same tests at once.
+             const std::string path = ::testing::TempDir() + std::to_string(getpid()) + ".shown.obj";
              other->write(path);
              e.readForDisplay(path);
              fs::remove(path);

@@ -1,0 +1,104 @@
+// The triangles' normals on ranges of the triangle list, then the cells' sums on ranges of cells:
+// each worker walks all triangles in list order and adds to its own cells only, so every cell sums
+// its triangles in the order the literal loop does.
+#include "growth/ThreadedNormals.h"
+
+#include "growth/ForceThreads.h"
+#include "growth/WorkerBarrier.h"
+#include "model/TextError.h"
+#include "model/embryos.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace {
+// Triangles per worker: MEASURE.
+constexpr int trianglesPerWorker = 1;
+
+struct Corners {
+    short a;
+    short b;
+    short c;
+};
+
+// As in recomputeNormals: the difference vectors normalised, then their cross product.
+CVector unitNormal(const embryos& e, const Corners& t)
+{
+    const CVector pa = e.cell(t.a).position();
+    const CVector pb = e.cell(t.b).position();
+    const CVector pc = e.cell(t.c).position();
+    CVector u = pa - pb;
+    CVector w = pb - pc;
+    u.normalize();
+    w.normalize();
+    CVector n = u.cross(w);
+    n.normalize();
+    return n;
+}
+
+void addTo(CVector& sum, const CVector& n)
+{
+    sum.x += n.x;
+    sum.y += n.y;
+    sum.z += n.z;
+}
+} // namespace
+
+void recomputeNormalsOnThreads(embryos& e)
+{
+    // The list's nodes are scattered in memory: one walk gathers them for the workers.
+    std::vector<triangle*> nodes;
+    std::vector<Corners> corners;
+    nodes.reserve(e.triangles.size());
+    corners.reserve(e.triangles.size());
+    for (triangle& t : e.triangles) {
+        nodes.push_back(&t);
+        corners.push_back(Corners{t.vertex1, t.vertex2, t.vertex3});
+    }
+    const int triangles = static_cast<int>(nodes.size());
+    const int workers = std::max(1, std::min(ForceThreads::count(), triangles / trianglesPerWorker));
+
+    std::vector<CVector> unitNormals(nodes.size());
+    std::atomic<bool> failed{false};
+    WorkerBarrier trianglesDone(workers);
+    ForceThreads::run(workers, [&](int worker) {
+        const int firstTriangle = static_cast<int>(static_cast<long>(triangles) * worker / workers);
+        const int lastTriangle = static_cast<int>(static_cast<long>(triangles) * (worker + 1) / workers);
+        try {
+            for (std::size_t k = static_cast<std::size_t>(firstTriangle); k < static_cast<std::size_t>(lastTriangle);
+                 ++k) {
+                unitNormals[k] = unitNormal(e, corners[k]);
+            }
+        } catch (const TextError&) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+        trianglesDone.arriveAndWait();
+        // After a failure the literal loop runs again and leaves the triangles after the failing
+        // one as they were: nothing may be stored before it is known that all normals could be formed.
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        for (int k = firstTriangle; k < lastTriangle; ++k)
+            nodes[static_cast<std::size_t>(k)]->normal = unitNormals[static_cast<std::size_t>(k)];
+
+        const int first = static_cast<int>(static_cast<long>(e.cellCount) * worker / workers);
+        const int last = static_cast<int>(static_cast<long>(e.cellCount) * (worker + 1) / workers);
+        for (int i = first; i < last; ++i)
+            e.cell(i).normal = CVector();
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            const Corners& t = corners[k];
+            for (short corner : {t.a, t.b, t.c}) {
+                if (corner >= first && corner < last)
+                    addTo(e.cell(corner).normal, unitNormals[k]);
+            }
+        }
+        try {
+            for (int i = first; i < last; ++i)
+                e.cell(i).normal.normalize();
+        } catch (const TextError&) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (failed.load())
+        e.recomputeNormals();
+}
