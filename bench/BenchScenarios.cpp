@@ -4,6 +4,7 @@
 #include "model/embryos.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace {
@@ -43,6 +44,15 @@ std::unique_ptr<embryos> forceStepEmbryo(int cells)
     e->cycleCount = 2;
     e->recomputeNormals();
     return e;
+}
+
+embryos& sharedForceStepEmbryo(int cells)
+{
+    static std::map<int, std::unique_ptr<embryos>> built;
+    std::unique_ptr<embryos>& e = built[cells];
+    if (!e)
+        e = forceStepEmbryo(cells);
+    return *e;
 }
 
 GrowthSettings wholeRunSettings(const std::string& outputFolder)

@@ -14,6 +14,9 @@ class embryos;
 // that the hydro and contracting steps have active cells, normals are fresh, and cycleCount is
 // 2, so the repulsion radius is the wide one of the growth phases.
 std::unique_ptr<embryos> forceStepEmbryo(int cells);
+// forceStepEmbryo(cells) built once per size and kept, for the benchmarks of steps that leave the
+// cells' positions and the triangle list as they are (diffusion, normals).
+embryos& sharedForceStepEmbryo(int cells);
 
 // The whole-run scenario: seed 1, the built-in ancestor, cycles 58, 4, 1, 1, 2, 2
 // (`kelmora-cli grow --seed 1 --cycles 58,4,1,1,2,2`). It ends with 10053 cells, after

@@ -1,5 +1,5 @@
 // One diffusion step with peaks, the literal step and the step on the force threads at 1, 2, 4, 8
-// and all threads, on embryos of 250 to 29999 cells: where threads start to pay.
+// and all threads, on embryos of 100 to 29999 cells: where threads start to pay.
 #include "BenchScenarios.h"
 
 #include "growth/DiffusionStep.h"
@@ -8,29 +8,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 
 namespace {
-embryos& diffusionEmbryo(int cells)
-{
-    static std::map<int, std::unique_ptr<embryos>> built;
-    std::unique_ptr<embryos>& e = built[cells];
-    if (!e)
-        e = forceStepEmbryo(cells);
-    return *e;
-}
-
 void literalStep(benchmark::State& state, int cells)
 {
-    embryos& e = diffusionEmbryo(cells);
+    embryos& e = sharedForceStepEmbryo(cells);
     for (auto _ : state)
         referenceDiffusionStep(e, true);
 }
 
 void fastStep(benchmark::State& state, int cells, int threads)
 {
-    embryos& e = diffusionEmbryo(cells);
+    embryos& e = sharedForceStepEmbryo(cells);
     ForceThreads::setCount(threads);
     for (auto _ : state)
         diffusionStep(e, true);
@@ -38,7 +28,7 @@ void fastStep(benchmark::State& state, int cells, int threads)
 }
 
 const int registered = [] {
-    for (int cells : {250, 500, 1000, 2000, 5000, 10000, 29999}) {
+    for (int cells : {100, 250, 500, 1000, 2000, 5000, 10000, 29999}) {
         const std::string size = std::to_string(cells);
         benchmark::RegisterBenchmark(("Diffusion/literal/" + size).c_str(), [cells](benchmark::State& s) {
             literalStep(s, cells);

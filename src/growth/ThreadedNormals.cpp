@@ -14,12 +14,18 @@
 
 namespace {
 // Triangles per worker: MEASURE.
-constexpr int trianglesPerWorker = 1;
+constexpr int trianglesPerWorker = 256;
 
 struct Corners {
     short a;
     short b;
     short c;
+};
+
+struct Workspace {
+    std::vector<triangle*> nodes;
+    std::vector<Corners> corners;
+    std::vector<CVector> unitNormals;
 };
 
 // As in recomputeNormals: the difference vectors normalised, then their cross product.
@@ -47,11 +53,15 @@ void addTo(CVector& sum, const CVector& n)
 
 void recomputeNormalsOnThreads(embryos& e)
 {
+    // Kept from call to call: fresh arrays of this size would come from the system each time,
+    // page by page.
+    thread_local Workspace workspace;
+    std::vector<triangle*>& nodes = workspace.nodes;
+    std::vector<Corners>& corners = workspace.corners;
+    std::vector<CVector>& unitNormals = workspace.unitNormals;
     // The list's nodes are scattered in memory: one walk gathers them for the workers.
-    std::vector<triangle*> nodes;
-    std::vector<Corners> corners;
-    nodes.reserve(e.triangles.size());
-    corners.reserve(e.triangles.size());
+    nodes.clear();
+    corners.clear();
     for (triangle& t : e.triangles) {
         nodes.push_back(&t);
         corners.push_back(Corners{t.vertex1, t.vertex2, t.vertex3});
@@ -59,7 +69,7 @@ void recomputeNormalsOnThreads(embryos& e)
     const int triangles = static_cast<int>(nodes.size());
     const int workers = std::max(1, std::min(ForceThreads::count(), triangles / trianglesPerWorker));
 
-    std::vector<CVector> unitNormals(nodes.size());
+    unitNormals.resize(nodes.size());
     std::atomic<bool> failed{false};
     WorkerBarrier trianglesDone(workers);
     ForceThreads::run(workers, [&](int worker) {
@@ -75,22 +85,25 @@ void recomputeNormalsOnThreads(embryos& e)
         }
         trianglesDone.arriveAndWait();
         // After a failure the literal loop runs again and leaves the triangles after the failing
-        // one as they were: nothing may be stored before it is known that all normals could be formed.
+        // one as they were: no triangle's normal is stored before all could be formed.
         if (failed.load(std::memory_order_relaxed))
             return;
-        for (int k = firstTriangle; k < lastTriangle; ++k)
-            nodes[static_cast<std::size_t>(k)]->normal = unitNormals[static_cast<std::size_t>(k)];
 
         const int first = static_cast<int>(static_cast<long>(e.cellCount) * worker / workers);
         const int last = static_cast<int>(static_cast<long>(e.cellCount) * (worker + 1) / workers);
         for (int i = first; i < last; ++i)
             e.cell(i).normal = CVector();
+        // Corner by corner, as the literal loop adds them; spelt out, since a loop over a
+        // braced list of the three corners stores and reloads them for every triangle.
+        const auto addToOwn = [&](short corner, const CVector& n) {
+            if (corner >= first && corner < last)
+                addTo(e.cell(corner).normal, n);
+        };
         for (std::size_t k = 0; k < nodes.size(); ++k) {
             const Corners& t = corners[k];
-            for (short corner : {t.a, t.b, t.c}) {
-                if (corner >= first && corner < last)
-                    addTo(e.cell(corner).normal, unitNormals[k]);
-            }
+            addToOwn(t.a, unitNormals[k]);
+            addToOwn(t.b, unitNormals[k]);
+            addToOwn(t.c, unitNormals[k]);
         }
         try {
             for (int i = first; i < last; ++i)
@@ -99,6 +112,12 @@ void recomputeNormalsOnThreads(embryos& e)
             failed.store(true, std::memory_order_relaxed);
         }
     });
-    if (failed.load())
+    if (failed.load()) {
         e.recomputeNormals();
+        return;
+    }
+    // On the calling thread: neighbouring nodes of the list belong to different workers' ranges,
+    // and storing from several threads would move their cache lines back and forth.
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        nodes[k]->normal = unitNormals[k];
 }

@@ -13,7 +13,7 @@
 
 namespace {
 // Cells per worker: MEASURE.
-constexpr int cellsPerWorker = 1;
+constexpr int cellsPerWorker = 128;
 
 struct StepInput {
     const float* old[3];
@@ -109,15 +109,17 @@ void diffusionStep(embryos& e, bool recordPeaks)
     drawDueSources(e);
 
     // The values at the start of the step: each channel's new values depend on its own only.
-    std::vector<float> old;
+    // Kept from step to step: a fresh array would come from the system each time, page by page.
+    thread_local std::vector<float> snapshot;
     try {
-        old.resize(static_cast<std::size_t>(e.cellCount) * 3);
+        snapshot.resize(static_cast<std::size_t>(e.cellCount) * 3);
     } catch (const std::bad_alloc&) {
         throw TextError("Failure to allocate memory.");
     }
+    // The workers reach the calling thread's array through this pointer, not by its name.
+    float* const old = snapshot.data();
     const std::size_t n = static_cast<std::size_t>(e.cellCount);
-    const StepInput in{
-        {old.data(), old.data() + n, old.data() + 2 * n}, {e.sourceCell1, e.sourceCell2, e.sourceCell3}, recordPeaks};
+    const StepInput in{{old, old + n, old + 2 * n}, {e.sourceCell1, e.sourceCell2, e.sourceCell3}, recordPeaks};
 
     // The triangle index first: the workers fill the cell entries of the display arrays beside
     // their new values, each its own range.
@@ -129,7 +131,7 @@ void diffusionStep(embryos& e, bool recordPeaks)
     ForceThreads::run(workers, [&](int worker) {
         const int first = static_cast<int>(static_cast<long>(e.cellCount) * worker / workers);
         const int last = static_cast<int>(static_cast<long>(e.cellCount) * (worker + 1) / workers);
-        takeSnapshot(e, old.data(), first, last);
+        takeSnapshot(e, old, first, last);
         snapshotTaken.arriveAndWait();
         diffuseCells(e, in, first, last);
         e.refreshCellDisplay(first, last);
