@@ -21,7 +21,8 @@ const int registered = [] {
         })->Unit(benchmark::kMicrosecond);
         for (int threads : {1, 2, 4, 8, 0}) {
             const std::string name = threads == 0 ? "allcores" : std::to_string(threads) + "threads";
-            benchmark::RegisterBenchmark(("Normals/" + name + "/" + size).c_str(), [cells, threads](benchmark::State& s) {
+            benchmark::RegisterBenchmark(("Normals/" + name + "/" + size).c_str(), [cells,
+                                                                                    threads](benchmark::State& s) {
                 embryos& e = sharedForceStepEmbryo(cells);
                 ForceThreads::setCount(threads);
                 for (auto _ : s)
