@@ -13,9 +13,10 @@
 
 namespace {
 // Cells per worker. Measured with the diffusion benchmark on a 15-core machine, the force threads
-// spinning between calls: one thread is as fast as two at some 250 cells (100 cells: 4.2 us on
-// one thread, 6.5 us on two), and from 500 cells on every added thread pays (500 cells: 22 us on
-// one thread, 12 us on 15; 5000 cells: 238 us and 62 us).
+// spinning briefly between calls: one thread is as fast as two at some 250 cells (100 cells:
+// 4.2 us on one thread, 6.5 us on two), and from 500 cells on every added thread pays (500 cells:
+// 22 us on one thread, 12 us on 15; 5000 cells: 238 us and 62 us). Threads that sleep between
+// calls take some 10 us each to wake, and pay only from some 5000 cells.
 constexpr int cellsPerWorker = 128;
 
 struct StepInput {
