@@ -18,7 +18,9 @@
 #include "runs/OperationProfile.h"
 #include "runs/growthRun.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -81,6 +83,11 @@ int grow(const GrowOptions& options)
         const std::string warning = movie->spaceWarning();
         if (!warning.empty())
             std::cerr << "kelmora-cli grow: warning: " << warning << "\n";
+        // The rendering processes take cores of their own; force steps whose threads had to
+        // share cores with them would wait for each other at every step. Told how many threads
+        // to use, the growth uses them.
+        if (options.threads == 0 && !std::getenv("KELMORA_THREADS"))
+            ForceThreads::setCount(std::max(1, ForceThreads::count() - movie->renderingProcesses()));
     }
     host.setMovie(movie.get());
     std::unique_ptr<embryos> embryo = prepareAncestor(settings, seed);

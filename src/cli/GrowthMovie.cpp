@@ -79,6 +79,11 @@ std::string GrowthMovie::spaceWarning() const
            " per thousand frames, and " + folder_ + " has " + megabytes(freeBytes) + " free";
 }
 
+int GrowthMovie::renderingProcesses() const
+{
+    return pipeline_ && pipeline_->rendersInProcesses() ? pipeline_->renderers() : 0;
+}
+
 void GrowthMovie::showShape(embryos& embryo)
 {
     capture_.showShape(embryo);
