@@ -1,0 +1,22 @@
+cmake_policy(VERSION 3.25)
+# Starts the desktop application APP where no display answers: with DISPLAY unset, and with DISPLAY
+# naming a display no server holds (":5999"). Each start must end with status 1 and say why, and how
+# to go on without a display, instead of aborting inside Qt.
+unset(ENV{QT_QPA_PLATFORM})
+set(advice "Without one, use the command line: kelmora-cli grow --seed 42 (kelmora-cli --help lists its commands),\nor start the application on a virtual display: xvfb-run kelmora\n")
+foreach(display "" ":5999")
+  if(display STREQUAL "")
+    unset(ENV{DISPLAY})
+    set(case "DISPLAY unset")
+    set(reason "there is no display (DISPLAY is not set)")
+  else()
+    set(ENV{DISPLAY} ${display})
+    set(case "DISPLAY=${display}")
+    set(reason "no display answers at DISPLAY=${display} (or it refuses the connection)")
+  endif()
+  execute_process(COMMAND ${APP} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(expected "kelmora: ${reason}, so the desktop application cannot be shown.\n${advice}")
+  if(NOT status STREQUAL "1" OR NOT err STREQUAL expected)
+    message(FATAL_ERROR "${case}: exit status ${status}, expected 1\nstderr: ${err}\nexpected: ${expected}")
+  endif()
+endforeach()
