@@ -1,12 +1,19 @@
-// A pool of parked threads, woken for each kernel call; creating threads per force step would
-// cost more than a whole step of a small embryo.
+// A pool of threads, woken for each kernel call; creating threads per force step would cost more
+// than a whole step of a small embryo. Force steps and diffusion steps come back to back, tens or
+// hundreds of microseconds apart, so a worker that has finished spins for a while before it parks:
+// the next call then starts it without a system call. Parked workers cost nothing, which leaves
+// the cores to other threads (movie renderers) when no growth step follows.
 #include "growth/ForceThreads.h"
 
 #include "model/TerminalText.h"
 
+#include <immintrin.h>
 #include <sched.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -37,13 +44,34 @@ int environmentCount()
     return (end != text && *end == '\0' && n > 0 && n <= maxThreads) ? static_cast<int>(n) : 0;
 }
 
+// How long a thread spins on a condition before it sleeps on it: longer than the gap between two
+// force steps of a few thousand cells, short against anything a person would notice as load.
+constexpr std::chrono::microseconds spinLimit(200);
+
+// Spins until ready() holds or spinLimit has passed; true when it holds.
+template <class Ready>
+bool spinUntil(const Ready& ready)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (ready())
+                return true;
+            _mm_pause();
+        }
+        if (std::chrono::steady_clock::now() - start > spinLimit)
+            return ready();
+    }
+}
+
 class Pool {
 public:
     ~Pool()
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            stopping_.store(true);
+            call_.fetch_add(callStep);
         }
         wake_.notify_all();
         for (std::thread& t : threads_)
@@ -56,43 +84,58 @@ public:
             task(0);
             return;
         }
-        std::unique_lock<std::mutex> lock(mutex_);
+        const std::uint64_t previous = call_.load(std::memory_order_relaxed);
         while (static_cast<int>(threads_.size()) < workers - 1) {
             const int worker = static_cast<int>(threads_.size()) + 1;
-            threads_.emplace_back([this, worker] { serve(worker); });
+            threads_.emplace_back([this, worker, previous] { serve(worker, previous); });
         }
         task_ = &task;
-        workers_ = workers;
-        running_ = workers - 1;
-        ++generation_;
-        lock.unlock();
-        wake_.notify_all();
+        running_.store(workers - 1, std::memory_order_relaxed);
+        // The new call number carries the worker count, so that a worker left out never reads
+        // task_, which the next call may already be replacing.
+        call_.store((previous / callStep + 1) * callStep + static_cast<std::uint64_t>(workers));
+        if (parkedWorkers_.load() > 0) {
+            // Taken and released so that no worker is between its last look and its sleep.
+            { const std::lock_guard<std::mutex> lock(mutex_); }
+            wake_.notify_all();
+        }
 
         task(0);
 
-        lock.lock();
-        done_.wait(lock, [this] { return running_ == 0; });
+        const auto finished = [this] { return running_.load() == 0; };
+        if (!spinUntil(finished)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            callerParked_.store(true);
+            done_.wait(lock, finished);
+            callerParked_.store(false);
+        }
         task_ = nullptr;
     }
 
 private:
-    void serve(int worker)
+    // call_ counts calls in units of callStep; the remainder is the call's worker count.
+    static constexpr std::uint64_t callStep = 2 * maxThreads;
+
+    void serve(int worker, std::uint64_t seen)
     {
-        unsigned long seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_)
+            const auto called = [&] { return call_.load() != seen; };
+            if (!spinUntil(called)) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                parkedWorkers_.fetch_add(1);
+                wake_.wait(lock, called);
+                parkedWorkers_.fetch_sub(1);
+            }
+            seen = call_.load();
+            if (stopping_.load())
                 return;
-            seen = generation_;
-            if (worker >= workers_)
+            if (worker >= static_cast<int>(seen % callStep))
                 continue;
-            const std::function<void(int)>* task = task_;
-            lock.unlock();
-            (*task)(worker);
-            lock.lock();
-            if (--running_ == 0)
+            (*task_)(worker);
+            if (running_.fetch_sub(1) == 1 && callerParked_.load()) {
+                std::lock_guard<std::mutex> lock(mutex_);
                 done_.notify_one();
+            }
         }
     }
 
@@ -101,13 +144,13 @@ private:
     std::condition_variable done_;
     std::vector<std::thread> threads_;
     const std::function<void(int)>* task_ = nullptr;
-    int workers_ = 0;
-    int running_ = 0;
-    unsigned long generation_ = 0;
-    bool stopping_ = false;
+    std::atomic<std::uint64_t> call_{0};
+    std::atomic<int> running_{0};
+    std::atomic<int> parkedWorkers_{0};
+    std::atomic<bool> callerParked_{false};
+    std::atomic<bool> stopping_{false};
 };
 } // namespace
-
 int ForceThreads::count()
 {
     if (chosenCount > 0)
