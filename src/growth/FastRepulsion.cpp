@@ -1,9 +1,13 @@
-// The fast repulsion kernel: the cells are cut into blocks, and tile (I, J), I <= J, adds the
-// terms of the pairs of block I with block J to both blocks' sums. A cell's sum must see its
-// partners in ascending order, so tile (I, J) waits for tile (I-1, J) (earlier partners of
-// block J) and follows tile (I, J-1). A row is worked on by one thread at a time, but any
-// thread may take it up where it stopped: a thread whose row must wait moves on to another row
-// with a tile ready, the lowest first, so the wavefront keeps every core busy.
+// The fast repulsion kernel: the cells are cut into blocks. In the wavefront (row blocks below
+// the plan's sharedRows), tile (I, J), I <= J, adds the terms of the pairs of block I with block
+// J to both blocks' sums. A cell's sum must see its partners in ascending order, so tile (I, J)
+// waits for tile (I-1, J) (earlier partners of block J) and follows tile (I, J-1). A wavefront
+// row is worked on by one thread at a time, but any thread may take it up where it stopped: a
+// thread whose row must wait moves on to another row with a tile ready, the lowest first.
+// The terms with the cells past the wavefront are row pieces: a few cells each adding their own
+// terms with a range of partners, in ascending order. A wavefront row's tail (its partners past
+// the wavefront) can follow once the row is through the wavefront; the cells past it sum all
+// their partners themselves, and need nobody. Threads the wavefront leaves idle take pieces.
 #include "growth/FastRepulsion.h"
 
 #include "growth/ForceThreads.h"
@@ -23,9 +27,6 @@
 #include <vector>
 
 namespace {
-// Cells per block: a tile of 64 x 64 pairs takes microseconds, long against the hand-over
-// between rows and short against a step.
-constexpr int blockSize = 64;
 
 // Allocates on cache-line boundaries, so that blocks of cells that different threads write
 // never share a line.
@@ -57,31 +58,20 @@ struct Workspace {
     LineVector<double> x, y, z, parent1, parent2, sumX, sumY, sumZ;
     LineVector<long long> takesPart;
     std::vector<unsigned char> unitPlain;
-    std::vector<std::pair<int, int>> relations;
-    std::vector<int> relatedStart, relatedUnits;
+    std::vector<int> relatedStart, relatedUnits, filled;
     std::unique_ptr<RowProgress[]> progress;
     int progressRows = 0;
 
-    RepulsionTileData lay(const RepulsionInput& input)
+    // Sizes the arrays and sets the row progress; the cells are laid out by layCells,
+    // then the units summarised by summariseUnits, which also points `data` at its lists.
+    RepulsionTileData prepare(const RepulsionInput& input)
     {
+        const int blockSize = repulsionBlockSize;
         const int padded = (input.cellCount + blockSize - 1) / blockSize * blockSize;
         const std::size_t n = static_cast<std::size_t>(padded);
         for (LineVector<double>* v : {&x, &y, &z, &parent1, &parent2, &sumX, &sumY, &sumZ})
             v->resize(n);
         takesPart.resize(n);
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        for (int i = 0; i < padded; ++i) {
-            const bool real = i < input.cellCount;
-            const CVertexStruct* c = real ? &input.cells[i] : nullptr;
-            x[i] = real ? c->x : nan;
-            y[i] = real ? c->y : nan;
-            z[i] = real ? c->z : nan;
-            parent1[i] = real ? c->parent1 : -1.0;
-            parent2[i] = real ? c->parent2 : -1.0;
-            takesPart[i] = real && (!input.takesPart || input.takesPart[i]) ? -1LL : 0LL;
-            sumX[i] = sumY[i] = sumZ[i] = 0.0;
-        }
-        summariseUnits(input, padded / maskUnit);
 
         const int rows = padded / blockSize;
         if (rows > progressRows) {
@@ -100,9 +90,6 @@ struct Workspace {
         data.parent1 = parent1.data();
         data.parent2 = parent2.data();
         data.takesPart = takesPart.data();
-        data.unitPlain = unitPlain.data();
-        data.relatedStart = relatedStart.data();
-        data.relatedUnits = relatedUnits.data();
         data.sumX = sumX.data();
         data.sumY = sumY.data();
         data.sumZ = sumZ.data();
@@ -113,76 +100,209 @@ struct Workspace {
         return data;
     }
 
-    // Which units take part whole, and which pairs of units hold a parent and its dependent.
-    void summariseUnits(const RepulsionInput& input, int units);
+    // Cells begin .. end-1 of the padded range.
+    void layCells(const RepulsionInput& input, int begin, int end)
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int i = begin; i < end; ++i) {
+            const bool real = i < input.cellCount;
+            const CVertexStruct* c = real ? &input.cells[i] : nullptr;
+            x[i] = real ? c->x : nan;
+            y[i] = real ? c->y : nan;
+            z[i] = real ? c->z : nan;
+            parent1[i] = real ? c->parent1 : -1.0;
+            parent2[i] = real ? c->parent2 : -1.0;
+            takesPart[i] = real && (!input.takesPart || input.takesPart[i]) ? -1LL : 0LL;
+            sumX[i] = sumY[i] = sumZ[i] = 0.0;
+        }
+    }
+
+    // Which units take part whole, and which pairs of units hold a parent and its dependent, from
+    // the laid-out cells, which are contiguous, unlike the embryo's; points data at them.
+    void summariseUnits(const RepulsionInput& input, RepulsionTileData& data);
 };
 
-void Workspace::summariseUnits(const RepulsionInput& input, int units)
+void Workspace::summariseUnits(const RepulsionInput& input, RepulsionTileData& data)
 {
+    const int units = (input.cellCount + data.blockSize - 1) / data.blockSize * data.blockSize / maskUnit;
+    // Each parent of a cell relates the two units (lower, higher). They are bucketed by the lower
+    // unit, then sorted and made unique within each bucket, which holds only a few: a sort of
+    // them all would take longer than the rest of a small embryo's layout.
+    const auto eachRelation = [&](const auto& visit) {
+        for (int i = 0; i < input.cellCount; ++i) {
+            for (const double parent : {parent1[static_cast<std::size_t>(i)], parent2[static_cast<std::size_t>(i)]}) {
+                if (parent >= 0.0) {
+                    const std::pair<int, int> r = std::minmax(i / maskUnit, static_cast<int>(parent) / maskUnit);
+                    visit(static_cast<std::size_t>(r.first), r.second);
+                }
+            }
+        }
+    };
     unitPlain.assign(static_cast<std::size_t>(units), 1);
-    relations.clear();
     for (int i = 0; i < input.cellCount; ++i) {
         if (!takesPart[static_cast<std::size_t>(i)])
             unitPlain[static_cast<std::size_t>(i / maskUnit)] = 0;
-        for (const short parent : {input.cells[i].parent1, input.cells[i].parent2}) {
-            if (parent >= 0)
-                relations.emplace_back(std::minmax(i / maskUnit, parent / maskUnit));
-        }
     }
-    std::sort(relations.begin(), relations.end());
-    relations.erase(std::unique(relations.begin(), relations.end()), relations.end());
     relatedStart.assign(static_cast<std::size_t>(units) + 1, 0);
-    relatedUnits.clear();
-    for (const std::pair<int, int>& r : relations) {
-        ++relatedStart[static_cast<std::size_t>(r.first) + 1];
-        relatedUnits.push_back(r.second);
+    eachRelation([&](std::size_t low, int) { ++relatedStart[low + 1]; });
+    for (std::size_t u = 0; u < static_cast<std::size_t>(units); ++u)
+        relatedStart[u + 1] += relatedStart[u];
+    relatedUnits.resize(static_cast<std::size_t>(relatedStart.back()));
+    filled.assign(relatedStart.begin(), relatedStart.end() - 1);
+    eachRelation([&](std::size_t low, int high) { relatedUnits[static_cast<std::size_t>(filled[low]++)] = high; });
+
+    int kept = 0;
+    int begin = 0;
+    for (std::size_t u = 0; u < static_cast<std::size_t>(units); ++u) {
+        const int end = relatedStart[u + 1];
+        std::sort(relatedUnits.begin() + begin, relatedUnits.begin() + end);
+        relatedStart[u] = kept;
+        for (int k = begin; k < end; ++k) {
+            const int v = relatedUnits[static_cast<std::size_t>(k)];
+            if (kept == relatedStart[u] || relatedUnits[static_cast<std::size_t>(kept) - 1] != v)
+                relatedUnits[static_cast<std::size_t>(kept++)] = v;
+        }
+        begin = end;
     }
-    for (int u = 0; u < units; ++u)
-        relatedStart[static_cast<std::size_t>(u) + 1] += relatedStart[static_cast<std::size_t>(u)];
+    relatedStart.back() = kept;
+    relatedUnits.resize(static_cast<std::size_t>(kept));
+    data.unitPlain = unitPlain.data();
+    data.relatedStart = relatedStart.data();
+    data.relatedUnits = relatedUnits.data();
 }
 
-RepulsionTileKernel tileKernel(RepulsionLanes lanes)
+RepulsionTileKernels tileKernels(RepulsionLanes lanes)
 {
     switch (lanes) {
     case RepulsionLanes::avx512:
-        return avx512RepulsionTile();
+        return avx512RepulsionTiles();
     case RepulsionLanes::avx2:
-        return avx2RepulsionTile();
+        return avx2RepulsionTiles();
     case RepulsionLanes::sse2:
         break;
     }
-    return sse2RepulsionTile();
+    return sse2RepulsionTiles();
 }
 
-// Works on the lowest row whose next tile is ready and that no other thread has, as long as
-// its tiles stay ready. False when no row could be taken.
-bool advanceSomeRow(const RepulsionTileData& data, RepulsionTileKernel tile, RowProgress* progress, int blocks,
-                    std::atomic<int>& firstUnfinished, double& minDist)
-{
-    const auto ready = [&](int row, int column) {
-        return row == 0 || progress[row - 1].columnsDone.load(std::memory_order_acquire) > column;
-    };
-    for (int row = firstUnfinished.load(std::memory_order_relaxed); row < blocks; ++row) {
-        RowProgress& p = progress[row];
-        const int next = p.columnsDone.load(std::memory_order_acquire);
-        if (next == blocks) {
-            int finished = row;
-            firstUnfinished.compare_exchange_strong(finished, row + 1, std::memory_order_relaxed);
-            continue;
+// Cells per piece of a row tail or a full row: few, so that the pieces, which need nobody, end
+// the pass evenly on every thread.
+constexpr int pieceCells = maskUnit;
+
+// The work of one pass: the wavefront tiles, then the row tails and the full rows in pieces.
+class RepulsionSchedule {
+public:
+    RepulsionSchedule(const RepulsionTileData& data, RepulsionTileKernels kernels, RowProgress* progress,
+                      const FastRepulsionPlan& plan)
+        : data_(data), kernels_(kernels), progress_(progress), sharedRows_(plan.sharedRows),
+          sharedCells_(plan.sharedRows * repulsionBlockSize), piecesPerRow_(repulsionBlockSize / pieceCells),
+          paddedCells_(repulsionBlocks(data.cellCount) * repulsionBlockSize),
+          tailPieces_(sharedCells_ < paddedCells_ ? sharedRows_ * piecesPerRow_ : 0),
+          fullPieces_(std::max(0, (data.cellCount - sharedCells_ + pieceCells - 1) / pieceCells))
+    {
+    }
+
+    // Work not yet taken up: wavefront rows not through, pieces not handed out.
+    int workLeft() const
+    {
+        return sharedRows_ - sharedRowsDone_.load(std::memory_order_acquire) +
+               std::max(0, tailPieces_ - nextTail_.load(std::memory_order_relaxed)) +
+               std::max(0, fullPieces_ - nextFull_.load(std::memory_order_relaxed));
+    }
+
+    // The wavefront's tiles need the unit summary; row pieces do not.
+    void summaryDone() { summarised_.store(true, std::memory_order_release); }
+
+    // Does one thing that is ready: wavefront tiles first, as they hold up others, then a row
+    // tail, then a piece of a full row. False when nothing was ready.
+    bool advance(double& minDist)
+    {
+        return (summarised_.load(std::memory_order_acquire) && advanceSomeRow(minDist)) || takeTail(minDist) ||
+               takeFullRow(minDist);
+    }
+
+private:
+    // Works on the lowest wavefront row whose next tile is ready and that no other thread has, as
+    // long as its tiles stay ready.
+    bool advanceSomeRow(double& minDist)
+    {
+        for (int row = firstUnfinished_.load(std::memory_order_relaxed); row < sharedRows_; ++row) {
+            RowProgress& p = progress_[row];
+            const int next = p.columnsDone.load(std::memory_order_acquire);
+            if (next == sharedRows_) {
+                int finished = row;
+                firstUnfinished_.compare_exchange_strong(finished, row + 1, std::memory_order_relaxed);
+                continue;
+            }
+            if (!ready(row, next) || p.taken.load(std::memory_order_relaxed) ||
+                p.taken.exchange(true, std::memory_order_acquire))
+                continue;
+            // Another thread may have moved the row on, even through, before this one took it.
+            const int start = p.columnsDone.load(std::memory_order_acquire);
+            int column = start;
+            for (; column < sharedRows_ && ready(row, column); ++column) {
+                kernels_.tile(data_, row, column, minDist);
+                p.columnsDone.store(column + 1, std::memory_order_release);
+            }
+            if (column == sharedRows_ && start < sharedRows_)
+                sharedRowsDone_.fetch_add(1, std::memory_order_release);
+            p.taken.store(false, std::memory_order_release);
+            return true;
         }
-        if (!ready(row, next) || p.taken.exchange(true, std::memory_order_acquire))
-            continue;
-        // Another thread may have moved the row on before this one took it.
-        int column = p.columnsDone.load(std::memory_order_acquire);
-        for (; column < blocks && ready(row, column); ++column) {
-            tile(data, row, column, minDist);
-            p.columnsDone.store(column + 1, std::memory_order_release);
+        return false;
+    }
+
+    // Tile (row, column) of the wavefront needs the row before to have passed its column.
+    bool ready(int row, int column) const
+    {
+        return row == 0 || progress_[row - 1].columnsDone.load(std::memory_order_acquire) > column;
+    }
+
+    // The terms of a wavefront row's cells with the cells past the wavefront, once the row is
+    // through the wavefront. Rows get through in order, so the tails are handed out in order.
+    bool takeTail(double& minDist)
+    {
+        int piece = nextTail_.load(std::memory_order_relaxed);
+        while (piece < tailPieces_) {
+            const int row = piece / piecesPerRow_;
+            if (progress_[row].columnsDone.load(std::memory_order_acquire) < sharedRows_)
+                return false;
+            if (nextTail_.compare_exchange_weak(piece, piece + 1, std::memory_order_relaxed)) {
+                const int begin = row * data_.blockSize + piece % piecesPerRow_ * pieceCells;
+                kernels_.row(data_, begin, begin + pieceCells, sharedCells_, paddedCells_, minDist);
+                return true;
+            }
         }
-        p.taken.store(false, std::memory_order_release);
+        return false;
+    }
+
+    // All the terms of a few cells past the wavefront.
+    bool takeFullRow(double& minDist)
+    {
+        if (nextFull_.load(std::memory_order_relaxed) >= fullPieces_)
+            return false;
+        const int piece = nextFull_.fetch_add(1, std::memory_order_relaxed);
+        if (piece >= fullPieces_)
+            return false;
+        const int begin = sharedCells_ + piece * pieceCells;
+        kernels_.row(data_, begin, begin + pieceCells, 0, paddedCells_, minDist);
         return true;
     }
-    return false;
-}
+
+    const RepulsionTileData& data_;
+    const RepulsionTileKernels kernels_;
+    RowProgress* const progress_;
+    const int sharedRows_;
+    const int sharedCells_;
+    const int piecesPerRow_;
+    const int paddedCells_;
+    const int tailPieces_;
+    const int fullPieces_;
+    std::atomic<int> firstUnfinished_{0};
+    std::atomic<int> sharedRowsDone_{0};
+    std::atomic<int> nextTail_{0};
+    std::atomic<int> nextFull_{0};
+    std::atomic<bool> summarised_{false};
+};
 
 // Each worker's smallest distance, on a cache line of its own.
 struct alignas(64) WorkerMinDist {
@@ -218,22 +338,43 @@ float fastRepulsion(const RepulsionInput& input, CVector* push, float minDist)
 
 float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes, int threads)
 {
-    thread_local Workspace workspace;
-    const RepulsionTileData data = workspace.lay(input);
-    const RepulsionTileKernel tile = tileKernel(lanes);
-    const int blocks = (input.cellCount + blockSize - 1) / blockSize;
-    // The wavefront holds about half as many rows as there are blocks; more threads would wait.
-    const int workers = std::max(1, std::min(threads, (blocks + 1) / 2));
+    return fastRepulsionPlanned(input, push, minDist, lanes, fastRepulsionPlan(input.cellCount, threads));
+}
 
-    std::vector<WorkerMinDist> found(static_cast<std::size_t>(workers), WorkerMinDist{minDist});
-    std::atomic<int> firstUnfinished{0};
-    RowProgress* progress = workspace.progress.get();
-    ForceThreads::run(workers, [&](int worker) {
+float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes,
+                           const FastRepulsionPlan& plan)
+{
+    // The caller's workspace; inside the workers, the name would be each worker's own.
+    thread_local Workspace callerWorkspace;
+    Workspace& workspace = callerWorkspace;
+    RepulsionTileData data = workspace.prepare(input);
+    RepulsionSchedule schedule(data, tileKernels(lanes), workspace.progress.get(), plan);
+    const int paddedCells = repulsionBlocks(input.cellCount) * repulsionBlockSize;
+    std::atomic<int> laidOut{0};
+
+    std::vector<WorkerMinDist> found(static_cast<std::size_t>(plan.workers), WorkerMinDist{minDist});
+    ForceThreads::run(plan.workers, [&](int worker) {
+        // The layout is spread too: the cells' lines then come from many caches at once.
+        // Nothing starts before all is laid out; worker 0 then summarises the units, which only
+        // the wavefront needs.
+        const int units = paddedCells / maskUnit;
+        workspace.layCells(input, units * worker / plan.workers * maskUnit,
+                           units * (worker + 1) / plan.workers * maskUnit);
+        laidOut.fetch_add(1, std::memory_order_acq_rel);
+        while (laidOut.load(std::memory_order_acquire) < plan.workers)
+            _mm_pause();
+        if (worker == 0) {
+            workspace.summariseUnits(input, data);
+            schedule.summaryDone();
+        }
+
         double& workerMinDist = found[static_cast<std::size_t>(worker)].value;
-        // Idle only at the start and the end of the wavefront, briefly; on a loaded machine
-        // the thread holding the row everybody waits for may have lost its core.
-        for (int idle = 0; firstUnfinished.load(std::memory_order_relaxed) < blocks;) {
-            if (advanceSomeRow(data, tile, progress, blocks, firstUnfinished, workerMinDist))
+        // Once no more work is left than a worker's number, the workers below it are enough and
+        // it stops, rather than spin on cores that other threads may need. Waits are otherwise
+        // brief: at the start of the wavefront, or when the thread holding the row everybody
+        // waits for lost its core.
+        for (int idle = 0; schedule.workLeft() > worker;) {
+            if (schedule.advance(workerMinDist))
                 idle = 0;
             else if (++idle < 2000)
                 _mm_pause();

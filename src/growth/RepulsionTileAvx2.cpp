@@ -40,7 +40,7 @@ template class RepulsionTiles<Avx2Lanes>;
 #pragma GCC pop_options
 #endif
 
-RepulsionTileKernel avx2RepulsionTile()
+RepulsionTileKernels avx2RepulsionTiles()
 {
-    return &RepulsionTiles<Avx2Lanes>::tile;
+    return {&RepulsionTiles<Avx2Lanes>::tile, &RepulsionTiles<Avx2Lanes>::rowTile};
 }

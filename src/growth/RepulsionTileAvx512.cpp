@@ -59,7 +59,7 @@ template class RepulsionTiles<Avx512Lanes>;
 #pragma GCC pop_options
 #endif
 
-RepulsionTileKernel avx512RepulsionTile()
+RepulsionTileKernels avx512RepulsionTiles()
 {
-    return &RepulsionTiles<Avx512Lanes>::tile;
+    return {&RepulsionTiles<Avx512Lanes>::tile, &RepulsionTiles<Avx512Lanes>::rowTile};
 }

@@ -38,6 +38,17 @@ struct RepulsionTileData {
 // holding a float) to the smallest distance of a counted pair.
 using RepulsionTileKernel = void (*)(const RepulsionTileData& data, int rowBlock, int columnBlock, double& minDist);
 
-RepulsionTileKernel sse2RepulsionTile();
-RepulsionTileKernel avx2RepulsionTile();
-RepulsionTileKernel avx512RepulsionTile();
+// Adds to each taking-part cell of rowBegin .. rowEnd-1 its terms with the partners
+// columnBegin .. columnEnd-1, leaving the partners' sums alone; lowers minDist like the tile. All
+// four are multiples of maskUnit; partners past the cells are padding.
+using RepulsionRowKernel = void (*)(const RepulsionTileData& data, int rowBegin, int rowEnd, int columnBegin,
+                                    int columnEnd, double& minDist);
+
+struct RepulsionTileKernels {
+    RepulsionTileKernel tile;
+    RepulsionRowKernel row;
+};
+
+RepulsionTileKernels sse2RepulsionTiles();
+RepulsionTileKernels avx2RepulsionTiles();
+RepulsionTileKernels avx512RepulsionTiles();

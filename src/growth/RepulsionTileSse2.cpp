@@ -30,7 +30,7 @@ struct Sse2Lanes {
 
 template class RepulsionTiles<Sse2Lanes>;
 
-RepulsionTileKernel sse2RepulsionTile()
+RepulsionTileKernels sse2RepulsionTiles()
 {
-    return &RepulsionTiles<Sse2Lanes>::tile;
+    return {&RepulsionTiles<Sse2Lanes>::tile, &RepulsionTiles<Sse2Lanes>::rowTile};
 }

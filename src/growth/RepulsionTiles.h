@@ -74,11 +74,63 @@ public:
             store(s.sumY + i0, row.y);
             store(s.sumZ + i0, row.z);
         }
-#pragma GCC unroll 8
-        for (int c = 0; c < L; ++c) {
-            if (lanesMinDist[c] < minDist)
-                minDist = lanesMinDist[c];
+        lowerMinDist(lanesMinDist, minDist);
+    }
+
+    // The row cells rowBegin .. rowEnd-1, one per lane, each adding its own terms with the
+    // partners columnBegin .. columnEnd-1 in ascending order; the partners' sums are left alone.
+    // Every pair is computed here for its row cell only, the reference's loop with cells across
+    // lanes.
+    static void rowTile(const RepulsionTileData& s, int rowBegin, int rowEnd, int columnBegin, int columnEnd,
+                        double& minDist)
+    {
+        rowEnd = smaller(rowEnd, s.cellCount);
+        vd lanesMinDist = splat(minDist);
+        for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
+            const vm takesPart = loadMask(s.takesPart + i0);
+            if (!Lanes::any(takesPart))
+                continue;
+            const vd xi = load(s.x + i0);
+            const vd yi = load(s.y + i0);
+            const vd zi = load(s.z + i0);
+            const vd i = laneIndex() + static_cast<double>(i0);
+            Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
+            // Padding partners sit at NaN and never fall within the radius.
+            for (int j = columnBegin; j < columnEnd; j += 2) {
+                vd ex[2], ey[2], ez[2], d2[2];
+                vf d2f[2];
+                vm inRadius[2];
+#pragma GCC unroll 2
+                for (int q = 0; q < 2; ++q) {
+                    ex[q] = xi - splat(s.x[j + q]);
+                    ey[q] = yi - splat(s.y[j + q]);
+                    ez[q] = zi - splat(s.z[j + q]);
+                    d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
+                    d2[q] = Lanes::widen(d2f[q]);
+                    inRadius[q] = (d2[q] < s.radiusSquared) & takesPart & (i != static_cast<double>(j + q));
+                }
+                if (!Lanes::any(inRadius[0] | inRadius[1]))
+                    continue;
+                vf df[2];
+                Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
+#pragma GCC unroll 2
+                for (int q = 0; q < 2; ++q) {
+                    const vd d = Lanes::widen(df[q]);
+                    const vd w = Lanes::widen(__builtin_convertvector(d * d2[q] * s.kk, vf));
+                    // A cell is not pushed by the dependent cells sitting on its own edges.
+                    const vm counts = inRadius[q] & ~(splat(s.parent1[j + q]) == i) & ~(splat(s.parent2[j + q]) == i);
+                    const vd counted = counts ? d : splat(__builtin_inf());
+                    lanesMinDist = counted < lanesMinDist ? counted : lanesMinDist;
+                    row.x = counts ? row.x + ex[q] / w : row.x;
+                    row.y = counts ? row.y + ey[q] / w : row.y;
+                    row.z = counts ? row.z + ez[q] / w : row.z;
+                }
+            }
+            store(s.sumX + i0, row.x);
+            store(s.sumY + i0, row.y);
+            store(s.sumZ + i0, row.z);
         }
+        lowerMinDist(lanesMinDist, minDist);
     }
 
 private:
@@ -91,6 +143,14 @@ private:
         vd x, y, z;
     };
 
+    [[gnu::always_inline]] static void lowerMinDist(vd lanesMinDist, double& minDist)
+    {
+#pragma GCC unroll 8
+        for (int c = 0; c < L; ++c) {
+            if (lanesMinDist[c] < minDist)
+                minDist = lanesMinDist[c];
+        }
+    }
     [[gnu::always_inline]] static int smaller(int a, int b)
     {
         return a < b ? a : b;

@@ -10,16 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 const RepulsionLanes everyLanes[] = {RepulsionLanes::sse2, RepulsionLanes::avx2, RepulsionLanes::avx512};
-const int threadCounts[] = {1, 3, 16};
+const int threadCounts[] = {1, 2, 3, 16};
 
 const char* lanesName(RepulsionLanes lanes)
 {
@@ -60,6 +63,22 @@ Result runKernel(const RepulsionInput& input, float minDist,
     return r;
 }
 
+void expectSameResult(const Result& expected, const Result& actual, int cellCount, const std::string& where)
+{
+    EXPECT_TRUE(sameBits(expected.minDist, actual.minDist))
+        << where << ": minDist " << expected.minDist << " vs " << actual.minDist;
+    int mismatches = 0;
+    for (int i = 0; i < cellCount && mismatches < 3; ++i) {
+        const CVector& e = expected.push[static_cast<std::size_t>(i)];
+        const CVector& a = actual.push[static_cast<std::size_t>(i)];
+        if (!sameBits(e.x, a.x) || !sameBits(e.y, a.y) || !sameBits(e.z, a.z)) {
+            ++mismatches;
+            ADD_FAILURE() << where << ": cell " << i << " push (" << e.x << ", " << e.y << ", " << e.z << ") vs ("
+                          << a.x << ", " << a.y << ", " << a.z << ")";
+        }
+    }
+}
+
 // Compares the fast kernel in every configuration with the reference on one input.
 void expectSameAsReference(const RepulsionInput& input, const std::string& what)
 {
@@ -71,19 +90,8 @@ void expectSameAsReference(const RepulsionInput& input, const std::string& what)
             const Result actual = runKernel(input, 32000.0f, [&](const RepulsionInput& in, CVector* push, float m) {
                 return fastRepulsionWith(in, push, m, lanes, threads);
             });
-            const std::string where = what + ", " + lanesName(lanes) + ", " + std::to_string(threads) + " threads";
-            EXPECT_TRUE(sameBits(expected.minDist, actual.minDist))
-                << where << ": minDist " << expected.minDist << " vs " << actual.minDist;
-            int mismatches = 0;
-            for (int i = 0; i < input.cellCount && mismatches < 3; ++i) {
-                const CVector& e = expected.push[static_cast<std::size_t>(i)];
-                const CVector& a = actual.push[static_cast<std::size_t>(i)];
-                if (!sameBits(e.x, a.x) || !sameBits(e.y, a.y) || !sameBits(e.z, a.z)) {
-                    ++mismatches;
-                    ADD_FAILURE() << where << ": cell " << i << " push (" << e.x << ", " << e.y << ", " << e.z
-                                  << ") vs (" << a.x << ", " << a.y << ", " << a.z << ")";
-                }
-            }
+            expectSameResult(expected, actual, input.cellCount,
+                             what + ", " + lanesName(lanes) + ", " + std::to_string(threads) + " threads");
         }
     }
 }
@@ -146,9 +154,10 @@ RepulsionInput inputOf(const std::vector<CVertexStruct>& cells, float radiusSqua
 
 // The icosahedron divided whole `divisions` times and relaxed with the reference kernel, then
 // grown by threshold growth cycles, which leave dependent cells on partly split edges.
-std::unique_ptr<embryos> grownEmbryo(int divisions, int growthCycles, unsigned seed)
+std::unique_ptr<embryos> grownEmbryo(int divisions, int growthCycles, unsigned seed,
+                                     RepulsionKernel growWith = referenceRepulsion)
 {
-    setRepulsionKernel(referenceRepulsion);
+    setRepulsionKernel(growWith);
     auto e = loadIcosahedron(static_cast<int>(seed));
     e->cycleCount = 1;
     for (int d = 0; d < divisions; ++d) {
@@ -273,9 +282,10 @@ const StepKind stepKinds[] = {
     {"contractForce(1)", [](embryos& e) { contractForce(e, 1, 1.0f); }},
 };
 
-std::vector<float> stepTrail(const StepKind& kind, unsigned cycleCount, RepulsionKernel kernel)
+std::vector<float> stepTrail(const StepKind& kind, unsigned cycleCount, RepulsionKernel kernel, int divisions = 2)
 {
-    auto e = grownEmbryo(2, 3, 21u);
+    // The larger embryos are grown with the fast kernel, which the smaller ones check.
+    auto e = grownEmbryo(divisions, 3, 21u, divisions > 2 ? fastRepulsion : referenceRepulsion);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> peak(0.0f, 120.0f);
     for (int i = 0; i < e->cellCount; ++i) {
@@ -316,13 +326,90 @@ TEST(FastRepulsion, ForceStepsOfEveryKindMoveCellsExactlyAsWithTheReference)
     }
 }
 
+TEST(FastRepulsion, MatchesTheReferenceWithEveryCutAndSpread)
+{
+    // Wavefront only, full rows only and mixes, with dependents and cells that do not take part;
+    // sizes on and around block boundaries, and one where the last block is nearly empty.
+    struct Case {
+        int cells;
+        double takesPartShare;
+    };
+    const Case cases[] = {{40, 1.0}, {257, 0.6}, {320, 1.0}, {641, 0.8}, {1100, 0.9}};
+    unsigned seed = 40;
+    for (const Case& c : cases) {
+        const std::vector<CVertexStruct> cells = cloud(c.cells, 0.7f, 0.15, ++seed);
+        const std::vector<unsigned char> part = someTakePart(c.cells, c.takesPartShare, ++seed);
+        const RepulsionInput input = inputOf(cells, 2.0f, 2.25f, c.takesPartShare < 1.0 ? part.data() : nullptr);
+        const Result expected = runKernel(input, 32000.0f, referenceRepulsion);
+        const int blocks = repulsionBlocks(c.cells);
+        for (int sharedRows : {0, 1, blocks / 2, blocks - 1, blocks}) {
+            for (int workers : {1, 2, 5, 16}) {
+                FastRepulsionPlan plan;
+                plan.sharedRows = std::max(0, sharedRows);
+                plan.workers = workers;
+                for (RepulsionLanes lanes : everyLanes) {
+                    if (!lanesSupported(lanes))
+                        continue;
+                    const Result actual =
+                        runKernel(input, 32000.0f, [&](const RepulsionInput& in, CVector* push, float m) {
+                            return fastRepulsionPlanned(in, push, m, lanes, plan);
+                        });
+                    expectSameResult(expected, actual, c.cells,
+                                     std::to_string(c.cells) + " cells, " + std::to_string(plan.sharedRows) +
+                                         " wavefront rows, " + std::to_string(workers) + " workers, " +
+                                         lanesName(lanes));
+                }
+            }
+        }
+    }
+}
+
+TEST(FastRepulsion, OneThreadComputesEveryPairTermOnce)
+{
+    // Full rows compute each of their terms a second time; only threads left idle pay for them.
+    for (int cells : {1, 100, 1000, 5000, 30000}) {
+        const FastRepulsionPlan plan = fastRepulsionPlan(cells, 1);
+        EXPECT_EQ(1, plan.workers) << cells;
+        EXPECT_EQ(repulsionBlocks(cells), plan.sharedRows) << cells;
+    }
+}
+
+TEST(FastRepulsion, ForceStepsMoveCellsAlikeOnAnyNumberOfThreads)
+{
+    // Large enough that the per-cell forces are spread over the threads too.
+    for (const StepKind& kind : stepKinds) {
+        ForceThreads::setCount(1);
+        const std::vector<float> expected = stepTrail(kind, 10u, fastRepulsion, 4);
+        for (int threads : {2, 7, 16}) {
+            ForceThreads::setCount(threads);
+            const std::vector<float> actual = stepTrail(kind, 10u, fastRepulsion, 4);
+            ASSERT_EQ(expected.size(), actual.size());
+            EXPECT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
+                << kind.name << " on " << threads << " threads";
+        }
+    }
+    ForceThreads::setCount(0);
+}
+
 TEST(ForceThreads, RunsEveryWorkerOnceAndCountFollowsTheSetting)
 {
-    for (int workers : {1, 2, 7}) {
+    // Calls back to back with growing and shrinking worker counts, where workers left out of one
+    // call must not run its task, and a call after the workers have gone to sleep.
+    std::vector<int> workerCounts;
+    for (int round = 0; round < 50; ++round) {
+        for (int workers : {1, 2, 7, 16, 3})
+            workerCounts.push_back(workers);
+    }
+    for (int workers : workerCounts) {
         std::vector<int> runs(static_cast<std::size_t>(workers));
         ForceThreads::run(workers, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
-        EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(workers), 1), runs);
+        ASSERT_EQ(std::vector<int>(static_cast<std::size_t>(workers), 1), runs) << workers << " workers";
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<int> runs(5);
+    ForceThreads::run(5, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
+    EXPECT_EQ(std::vector<int>(5, 1), runs);
+
     ForceThreads::setCount(5);
     EXPECT_EQ(5, ForceThreads::count());
     ForceThreads::setCount(0);

@@ -1,0 +1,52 @@
+// The choice of wavefront rows and thread count of a fast repulsion pass.
+#include "growth/FastRepulsionPlan.h"
+
+#include <algorithm>
+
+namespace {
+// Below this many cells one thread is fastest: waking the others costs more than the whole pass
+// (64 cells: 7.6 us on one thread, 12 us on 15; 128 cells: 28 us on one, 16 us on 15).
+constexpr int threadsPayFrom = 96;
+// Time of a row tile and of a shared tile on all cores, in shared tiles of one thread. One
+// thread spends 0.87 of a shared tile's time on a row tile. With every core busy (5000 cells, 15
+// threads) the wavefront's tiles took 1.42 times their time on one thread and full-row pieces
+// 1.07 times theirs: a shared tile's column sums come from the core of the row before.
+constexpr double rowTileCost = 0.87;
+constexpr double sharedTileCost = 1.33;
+// The wavefront's fill and drain, in tiles per thread.
+constexpr double rampTiles = 3.0;
+} // namespace
+
+int repulsionBlocks(int cellCount)
+{
+    return (cellCount + repulsionBlockSize - 1) / repulsionBlockSize;
+}
+
+FastRepulsionPlan fastRepulsionPlan(int cellCount, int threads)
+{
+    FastRepulsionPlan plan;
+    const int blocks = repulsionBlocks(cellCount);
+    plan.workers = cellCount < threadsPayFrom ? 1 : std::max(1, threads);
+    plan.sharedRows = blocks;
+    if (plan.workers == 1)
+        return plan;
+
+    // Time of the pass in tiles of one thread: the larger of the wavefront's own time, and the
+    // whole work spread evenly, which the full rows can be where the wavefront leaves threads
+    // idle. The wavefront of k rows takes its work per thread plus its fill and drain, about
+    // rampTiles x p tiles, or its chain of 2k tiles when that is longer.
+    const double p = plan.workers;
+    double best = 0.0;
+    for (int k = blocks; k >= 0; --k) {
+        const double sharedWork = 0.5 * k * k;
+        const double rowWork = static_cast<double>(blocks) * blocks - static_cast<double>(k) * k;
+        const double wavefront = k == 0 ? 0.0 : sharedTileCost * std::max(sharedWork / p + rampTiles * p, 2.0 * k);
+        const double spread = (sharedTileCost * sharedWork + rowTileCost * rowWork) / p;
+        const double time = std::max(wavefront, spread);
+        if (k == blocks || time < best) {
+            best = time;
+            plan.sharedRows = k;
+        }
+    }
+    return plan;
+}
