@@ -1,6 +1,7 @@
 // The shared force-step skeleton.
 #include "growth/ForceStep.h"
 
+#include "growth/ForceThreads.h"
 #include "growth/NonFinitePositions.h"
 #include "growth/RepulsionKernel.h"
 #include "model/TextError.h"
@@ -10,6 +11,17 @@
 #include <cmath>
 #include <limits>
 #include <new>
+
+namespace {
+// Cells per force thread below which waking another thread costs more than it saves: a force
+// is a few springs and sums, some tens of nanoseconds.
+constexpr int cellsPerForceWorker = 512;
+
+float forceLength(const CVector& force)
+{
+    return static_cast<float>(std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z));
+}
+} // namespace
 
 float largestPeak(const CVertexStruct& cell)
 {
@@ -65,12 +77,27 @@ CVector ForceStep::uniformSpring(int i) const
     return s;
 }
 
-void ForceStep::store(int i, const CVector& force)
+void ForceStep::storeAll(const std::function<CVector(int)>& force, const unsigned char* taking)
 {
-    forces_[static_cast<std::size_t>(i)] = force;
-    const float length = static_cast<float>(std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z));
-    total_ = static_cast<float>(static_cast<double>(total_) + length);
-    ++counted_;
+    const int n = embryo_.cellCount;
+    lengths_.resize(static_cast<std::size_t>(n));
+    const int workers = std::max(1, std::min(ForceThreads::count(), n / cellsPerForceWorker));
+    ForceThreads::run(workers, [&](int worker) {
+        const int end = static_cast<int>(static_cast<long long>(n) * (worker + 1) / workers);
+        for (int i = static_cast<int>(static_cast<long long>(n) * worker / workers); i < end; ++i) {
+            if (taking && !taking[i])
+                continue;
+            const CVector f = force(i);
+            forces_[static_cast<std::size_t>(i)] = f;
+            lengths_[static_cast<std::size_t>(i)] = forceLength(f);
+        }
+    });
+    for (int i = 0; i < n; ++i) {
+        if (taking && !taking[i])
+            continue;
+        total_ = static_cast<float>(static_cast<double>(total_) + lengths_[static_cast<std::size_t>(i)]);
+        ++counted_;
+    }
 }
 
 float ForceStep::meanForce() const

@@ -5,6 +5,7 @@
 
 #include "model/CVector.h"
 
+#include <functional>
 #include <vector>
 
 class embryos;
@@ -29,8 +30,10 @@ public:
     // Uniform springs of strength k towards every listed neighbour (split edges not resolved).
     CVector uniformSpring(int i) const;
 
-    // F_i := force; total := total + |F_i|, both rounded to single precision; one more counted.
-    void store(int i, const CVector& force);
+    // For every cell (every cell with taking[i] != 0 when taking is given): F_i := force(i);
+    // total := total + |F_i|, both rounded to single precision, in cell order; one more counted.
+    // The forces are computed on the force threads, so force(i) may only read the embryo.
+    void storeAll(const std::function<CVector(int)>& force, const unsigned char* taking = nullptr);
 
     // total / counted cells, or the largest float when either is 0, so that nothing moves.
     float meanForce() const;
@@ -57,6 +60,7 @@ private:
     float k_;
     float kk_;
     std::vector<CVector> forces_;
+    std::vector<float> lengths_;
     float minDist_ = 32000.0f;
     float total_ = 0.0f;
     int counted_ = 0;

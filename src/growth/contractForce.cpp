@@ -7,45 +7,65 @@
 #include <cmath>
 
 namespace {
-// Stiffness of the spring between cells i and j; the working values are kept in the embryo.
-float stiffness(embryos& e, const CVertexStruct& ci, const CVertexStruct& cj, int mode, float scale, float k)
+struct Stiffness {
+    // The mean of the two cells' largest peaks (mode 0 only).
+    float meanPeak;
+    float value;
+};
+
+// Stiffness of the spring between cells i and j, in mode 0 or 1 (the step has checked it).
+Stiffness stiffness(const CVertexStruct& ci, const CVertexStruct& cj, int mode, float scale, float k)
 {
     if (mode == 0) {
-        e.meanPeak = static_cast<float>((static_cast<double>(largestPeak(cj)) + largestPeak(ci)) * 0.5);
-        return static_cast<float>(static_cast<double>(e.meanPeak) * 2 * k);
+        const float meanPeak = static_cast<float>((static_cast<double>(largestPeak(cj)) + largestPeak(ci)) * 0.5);
+        return {meanPeak, static_cast<float>(static_cast<double>(meanPeak) * 2 * k)};
     }
-    if (mode == 1) {
-        const float g = static_cast<float>(0.5 * (static_cast<double>(cj.peak2) + ci.peak2));
-        const float h = static_cast<float>(0.5 * (static_cast<double>(cj.peak1) + ci.peak1));
-        float p = static_cast<float>(static_cast<double>(g) * h);
-        if (p < 1.0f)
-            p = 1.0f;
-        const float root = static_cast<float>(std::sqrt(static_cast<double>(p)));
-        return static_cast<float>(static_cast<double>(scale) * 0.5 * root * k);
+    const float g = static_cast<float>(0.5 * (static_cast<double>(cj.peak2) + ci.peak2));
+    const float h = static_cast<float>(0.5 * (static_cast<double>(cj.peak1) + ci.peak1));
+    float p = static_cast<float>(static_cast<double>(g) * h);
+    if (p < 1.0f)
+        p = 1.0f;
+    const float root = static_cast<float>(std::sqrt(static_cast<double>(p)));
+    return {0.0f, static_cast<float>(static_cast<double>(scale) * 0.5 * root * k)};
+}
+
+// The embryo keeps the working values of the last spring of the step: that of the last cell
+// with neighbours with its last neighbour.
+void keepLastSpring(embryos& embryo, int mode, float scale, float k)
+{
+    for (int i = embryo.cellCount - 1; i >= 0; --i) {
+        const CVertexStruct& ci = embryo.cell(i);
+        if (ci.neighbors.empty())
+            continue;
+        const Stiffness s = stiffness(ci, embryo.cell(ci.neighbors.back()), mode, scale, k);
+        if (mode == 0)
+            embryo.meanPeak = s.meanPeak;
+        embryo.edgeStiffness = s.value;
+        return;
     }
-    throw TextError("Unknown parameter in contractForce.");
 }
 } // namespace
 
 int contractForce(embryos& embryo, int mode, float scale)
 {
     ForceStep step(embryo);
-    // An unknown mode fails at the first spring, before any cell has moved.
+    // An unknown mode fails before any cell has moved.
     if (mode != 0 && mode != 1)
         throw TextError("Unknown parameter in contractForce.");
 
     step.computeRepulsion();
-    for (int i = 0; i < embryo.cellCount; ++i) {
+    step.storeAll([&](int i) {
         const CVertexStruct& ci = embryo.cell(i);
         const CVector here = ci.position();
         CVector spring;
         for (short j : ci.neighbors) {
             const CVertexStruct& cj = embryo.cell(j);
-            embryo.edgeStiffness = stiffness(embryo, ci, cj, mode, scale, step.springConstant());
-            spring = spring + static_cast<double>(embryo.edgeStiffness) * (cj.position() - here);
+            const float edgeStiffness = stiffness(ci, cj, mode, scale, step.springConstant()).value;
+            spring = spring + static_cast<double>(edgeStiffness) * (cj.position() - here);
         }
-        step.store(i, spring + step.repulsion(i));
-    }
+        return spring + step.repulsion(i);
+    });
+    keepLastSpring(embryo, mode, scale, step.springConstant());
 
     // No move may be longer than the smallest repelling distance of the step.
     const float avg = step.meanForce();

@@ -35,13 +35,13 @@ int embryos::hydroForces(int mode)
         active[static_cast<std::size_t>(i)] = isActive(*this, cell(i), mode) ? 1 : 0;
 
     step.computeRepulsion(active.data());
-    for (int i = 0; i < cellCount; ++i) {
-        if (!active[static_cast<std::size_t>(i)])
-            continue;
-        const CVertexStruct& c = cell(i);
-        const CVector hydro = (static_cast<double>(strength(c, mode)) * -5.0 / 255.0) * c.normal;
-        step.store(i, step.uniformSpring(i) + step.repulsion(i) + hydro);
-    }
+    step.storeAll(
+        [&](int i) {
+            const CVertexStruct& c = cell(i);
+            const CVector hydro = (static_cast<double>(strength(c, mode)) * -5.0 / 255.0) * c.normal;
+            return step.uniformSpring(i) + step.repulsion(i) + hydro;
+        },
+        active.data());
 
     // Inactive cells have a zero force and keep their place; dependents move by their own force.
     const float avg = step.meanForce();

@@ -8,8 +8,7 @@ int embryos::relaxForces()
     ForceStep step(*this);
     step.computeRepulsion();
     // Dependent cells get a force and count in the mean although they are not moved by it.
-    for (int i = 0; i < cellCount; ++i)
-        step.store(i, step.uniformSpring(i) + step.repulsion(i));
+    step.storeAll([&](int i) { return step.uniformSpring(i) + step.repulsion(i); });
 
     const float avg = step.meanForce();
     for (int i = 0; i < cellCount; ++i) {

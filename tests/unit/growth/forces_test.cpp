@@ -351,6 +351,43 @@ TEST(ContractForce, StiffnessFollowsThePeaksOfBothCells)
     }
 }
 
+TEST(ContractForce, KeepsTheWorkingValuesOfTheLastSpring)
+{
+    // Cell 2 links to 0 and then 1, with other peaks each; the last spring is the one from 2
+    // to 1, unless cell 2 has no neighbours, when it is cell 1's last, to 0.
+    struct Case {
+        const char* name;
+        int mode;
+        bool lastCellLinked;
+        float meanPeak;
+        double stiffnessOverK;
+    };
+    const Case cases[] = {
+        {"mode 0", 0, true, 45.0f, 90.0},
+        {"mode 0, last cell alone", 0, false, 32.0f, 64.0},
+        {"mode 1", 1, true, -1.0f, 0.5 * 30.0},
+        {"mode 1, last cell alone", 1, false, -1.0f, 0.5 * 16.0},
+    };
+    for (const Case& c : cases) {
+        auto e = handMadeEmbryo(3, 80);
+        placeCell(*e, 1, 10.0f, 0.0f, 0.0f);
+        placeCell(*e, 2, 0.0f, 10.0f, 0.0f);
+        link(*e, 0, 1);
+        if (c.lastCellLinked) {
+            e->cell(2).neighbors = {0, 1};
+            e->cell(0).neighbors.push_back(2);
+            e->cell(1).neighbors.push_back(2);
+        }
+        setPeaks(e->cell(0), 24.0f, 6.0f, 0.0f);
+        setPeaks(e->cell(1), 40.0f, 10.0f, 0.0f);
+        setPeaks(e->cell(2), 50.0f, 30.0f, 0.0f);
+        e->meanPeak = -1.0f;
+        contractForce(*e, c.mode, 1.0f);
+        EXPECT_FLOAT_EQ(e->edgeStiffness, static_cast<float>(c.stiffnessOverK * 2.828427)) << c.name;
+        EXPECT_EQ(e->meanPeak, c.meanPeak) << c.name;
+    }
+}
+
 TEST(ContractForce, MovesLongerThanMinDistAreCutToNineTenths)
 {
     // Cells 0 and 1 repel at distance 0.5 (minDist); a stiff spring pulls cell 0 towards 2,
