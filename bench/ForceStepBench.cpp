@@ -1,5 +1,6 @@
 // One force step of each kind, and the repulsion pair loop alone, with the reference kernel and
-// with the fast kernel on one thread and on every core, at four embryo sizes.
+// with the fast kernel on one thread and on every core, at five embryo sizes. The all-core runs
+// report their efficiency: the one-thread time over the all-core time times the thread count.
 #include "BenchScenarios.h"
 
 #include "growth/FastRepulsion.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -16,7 +18,7 @@
 #include <vector>
 
 namespace {
-const int benchSizes[] = {1000, 2000, 5000, 10000, 29999};
+const int benchSizes[] = {1000, 2000, 5000, 10000, 29997};
 
 // Built once per size; the steps keep moving its cells, alike for every kernel.
 embryos& embryoOfSize(int cells)
@@ -71,16 +73,34 @@ const StepKind stepKinds[] = {
     {"ContractForce1", [](embryos& e) { contractForce(e, 1, 1.0f); }},
 };
 
+// Seconds per step of the fast kernel on one thread, by step kind and size, for the efficiency
+// of the all-core runs, which come after them.
+std::map<std::string, double>& oneThreadSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
 void forceStep(benchmark::State& state, const StepKind& kind, const KernelChoice& choice)
 {
     const int cells = static_cast<int>(state.range(0));
     embryos& e = embryoOfSize(cells);
     setRepulsionKernel(choice.kernel);
     ForceThreads::setCount(choice.threads);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         kind.step(e);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    const int threads = choice.kernel == referenceRepulsion ? 1 : ForceThreads::count();
+    const std::string key = std::string(kind.name) + "/" + std::to_string(cells);
+    if (choice.kernel == fastRepulsion && choice.threads == 1)
+        oneThreadSeconds()[key] = seconds;
+    const auto one = oneThreadSeconds().find(key);
+    if (choice.kernel == fastRepulsion && choice.threads == 0 && one != oneThreadSeconds().end())
+        state.counters["efficiency"] = one->second / (seconds * threads);
     state.counters["cells"] = e.cellCount;
-    state.counters["threads"] = choice.kernel == referenceRepulsion ? 1 : ForceThreads::count();
+    state.counters["threads"] = threads;
     setRepulsionKernel(fastRepulsion);
     ForceThreads::setCount(0);
 }
