@@ -12,6 +12,7 @@
 
 #include "growth/ForceThreads.h"
 #include "growth/RepulsionTileData.h"
+#include "growth/WorkerBarrier.h"
 
 #include <immintrin.h>
 
@@ -350,7 +351,7 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
     RepulsionTileData data = workspace.prepare(input);
     RepulsionSchedule schedule(data, tileKernels(lanes), workspace.progress.get(), plan);
     const int paddedCells = repulsionBlocks(input.cellCount) * repulsionBlockSize;
-    std::atomic<int> laidOut{0};
+    WorkerBarrier laidOut(plan.workers);
 
     std::vector<WorkerMinDist> found(static_cast<std::size_t>(plan.workers), WorkerMinDist{minDist});
     ForceThreads::run(plan.workers, [&](int worker) {
@@ -360,9 +361,7 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
         const int units = paddedCells / maskUnit;
         workspace.layCells(input, units * worker / plan.workers * maskUnit,
                            units * (worker + 1) / plan.workers * maskUnit);
-        laidOut.fetch_add(1, std::memory_order_acq_rel);
-        while (laidOut.load(std::memory_order_acquire) < plan.workers)
-            _mm_pause();
+        laidOut.arriveAndWait();
         if (worker == 0) {
             workspace.summariseUnits(input, data);
             schedule.summaryDone();
