@@ -55,6 +55,14 @@ void addTo(CVector& sum, const CVector& n)
 
 void recomputeNormalsOnThreads(embryos& e)
 {
+    // On one thread the literal loop is the faster: it walks the list once and needs no arrays.
+    const int workers =
+        std::max(1, std::min(ForceThreads::count(), static_cast<int>(e.triangles.size()) / trianglesPerWorker));
+    if (workers == 1) {
+        e.recomputeNormals();
+        return;
+    }
+
     // Kept from call to call: fresh arrays of this size would come from the system each time,
     // page by page.
     thread_local Workspace workspace;
@@ -69,7 +77,6 @@ void recomputeNormalsOnThreads(embryos& e)
         corners.push_back(Corners{t.vertex1, t.vertex2, t.vertex3});
     }
     const int triangles = static_cast<int>(nodes.size());
-    const int workers = std::max(1, std::min(ForceThreads::count(), triangles / trianglesPerWorker));
 
     unitNormals.resize(nodes.size());
     std::atomic<bool> failed{false};
