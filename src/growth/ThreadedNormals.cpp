@@ -8,7 +8,6 @@
 #include "model/TextError.h"
 #include "model/embryos.h"
 
-#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -56,8 +55,7 @@ void addTo(CVector& sum, const CVector& n)
 void recomputeNormalsOnThreads(embryos& e)
 {
     // On one thread the literal loop is the faster: it walks the list once and needs no arrays.
-    const int workers =
-        std::max(1, std::min(ForceThreads::count(), static_cast<int>(e.triangles.size()) / trianglesPerWorker));
+    const int workers = WorkerBarrier::workersFor(static_cast<int>(e.triangles.size()) / trianglesPerWorker);
     if (workers == 1) {
         e.recomputeNormals();
         return;

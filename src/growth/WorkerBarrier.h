@@ -3,8 +3,11 @@
 // instead of paying a second wake-up of the threads.
 #pragma once
 
+#include "growth/ForceThreads.h"
+
 #include <immintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -28,6 +31,15 @@ public:
             else
                 std::this_thread::yield();
         }
+    }
+
+    // The workers for a call whose work would keep `wanted` busy: at most the force threads'
+    // count, and at most one a core, since workers that meet at a barrier wait for each other's
+    // time slices when there are more of them than cores (KELMORA_THREADS above the core count).
+    static int workersFor(int wanted)
+    {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        return std::max(1, std::min({wanted, ForceThreads::count(), cores > 0 ? cores : 1}));
     }
 
 private:

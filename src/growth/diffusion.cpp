@@ -128,7 +128,7 @@ void diffusionStep(embryos& e, bool recordPeaks)
     // The triangle index first: the workers fill the cell entries of the display arrays beside
     // their new values, each its own range.
     e.refreshTriangleDisplay();
-    const int workers = std::max(1, std::min(ForceThreads::count(), e.cellCount / cellsPerWorker));
+    const int workers = WorkerBarrier::workersFor(e.cellCount / cellsPerWorker);
     // Each worker copies its own cells' values, which it wrote in the previous step and still
     // holds in its cache; the new values may only be written once the whole copy is taken.
     WorkerBarrier snapshotTaken(workers);
