@@ -15,11 +15,6 @@
 #include <cstdlib>
 #include <pthread.h>
 
-namespace {
-// Frames held per rendering thread: one rendering, one queued, one waiting for the writer.
-constexpr int framesPerRenderer = 3;
-} // namespace
-
 struct MoviePipeline::Slot {
     enum class State { free, queued, rendering, rendered, failed };
     State state = State::free;
@@ -35,7 +30,7 @@ MoviePipeline::MoviePipeline(MovieWriter& writer, const SceneFactory& makeScene,
 {
     if (renderers < 1)
         renderers = defaultRenderers();
-    slots_.resize(static_cast<std::size_t>(renderers) * framesPerRenderer);
+    slots_.resize(static_cast<std::size_t>(renderers) * framesHeldPerRenderer);
     for (auto& s : slots_)
         s = std::make_unique<Slot>();
     // Every process is started before any thread of the pipeline runs: each starts with a copy of

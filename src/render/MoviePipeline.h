@@ -57,6 +57,11 @@ public:
     bool rendersInProcesses() const { return !processes_.empty(); }
     // The most frames held at once (queued, rendering or waiting for their turn to be written).
     int peakFramesHeld() const;
+    // The bound on the frames held, per rendering thread: one rendering, one waiting for the
+    // writer, and room for the runs of short growth steps (diffusion) that come faster than
+    // frames render, to be rendered during the longer force steps that follow, instead of
+    // holding up the growth.
+    static constexpr int framesHeldPerRenderer = 6;
     // Rendering threads when none are asked for: half of the growth's threads, 1 to 8.
     static int defaultRenderers();
     // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,

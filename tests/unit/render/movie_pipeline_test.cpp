@@ -90,7 +90,8 @@ void recordPipelined(const std::string& path, PipelineCase c, int frames, bool e
     }
     ASSERT_TRUE(pipeline.finish()) << pipeline.lastError();
     EXPECT_EQ(frames, writer.frameIndex);
-    EXPECT_LE(pipeline.peakFramesHeld(), 3 * c.renderers) << "frames held stay bounded";
+    EXPECT_LE(pipeline.peakFramesHeld(), MoviePipeline::framesHeldPerRenderer * c.renderers)
+        << "frames held stay bounded";
     ASSERT_EQ(0, writer.close()) << writer.lastError;
 }
 } // namespace
