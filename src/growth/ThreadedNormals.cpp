@@ -12,10 +12,12 @@
 #include <vector>
 
 namespace {
-// Triangles per worker. Measured with the normals benchmark on a 15-core machine: below some 1000
-// triangles one thread is as fast as several (996 triangles: 42 us, 33 us on 15 threads), from
-// 2000 triangles on the threads pay (1996 triangles: 83 us, 48 us on 15 threads).
-constexpr int trianglesPerWorker = 256;
+// Measured with the normals benchmark on a 15-core machine: below some 1500 triangles one thread
+// is the faster (996 triangles: 42 us, 62 us on three threads), from some 2000 on the threads pay
+// (1996 triangles: 85 us, 61 us on seven; 9839 triangles: 534 us, 267 us on 15). Every worker
+// walks all corners for its cells' sums, so two or three workers gain little over one.
+constexpr int threadedFromTriangles = 1500;
+constexpr int trianglesPerWorker = 128;
 
 struct Corners {
     short a;
@@ -55,7 +57,9 @@ void addTo(CVector& sum, const CVector& n)
 void recomputeNormalsOnThreads(embryos& e)
 {
     // On one thread the literal loop is the faster: it walks the list once and needs no arrays.
-    const int workers = WorkerBarrier::workersFor(static_cast<int>(e.triangles.size()) / trianglesPerWorker);
+    const int triangleTotal = static_cast<int>(e.triangles.size());
+    const int workers =
+        triangleTotal < threadedFromTriangles ? 1 : WorkerBarrier::workersFor(triangleTotal / trianglesPerWorker);
     if (workers == 1) {
         e.recomputeNormals();
         return;

@@ -38,8 +38,9 @@ public:
     // time slices when there are more of them than cores (KELMORA_THREADS above the core count).
     static int workersFor(int wanted)
     {
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        return std::max(1, std::min({wanted, ForceThreads::count(), cores > 0 ? cores : 1}));
+        // Asked once: the answer comes from a system file, read anew at each call.
+        static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        return std::max(1, std::min({wanted, ForceThreads::count(), cores}));
     }
 
 private:

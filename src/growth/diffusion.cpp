@@ -13,10 +13,10 @@
 
 namespace {
 // Cells per worker. Measured with the diffusion benchmark on a 15-core machine, the force threads
-// spinning briefly between calls: one thread is as fast as two at some 250 cells (100 cells:
-// 4.2 us on one thread, 6.5 us on two), and from 500 cells on every added thread pays (500 cells:
-// 22 us on one thread, 12 us on 15; 5000 cells: 238 us and 62 us). Threads that sleep between
-// calls take some 10 us each to wake, and pay only from some 5000 cells.
+// spinning briefly between calls: below some 500 cells one thread is as fast as several (250
+// cells: 10.8 us on one thread, 10.6 us on all; 500 cells: 21.3 us and 18.8 us on two), above
+// that the threads pay (1000 cells: 44 us on one thread, 21 us on 15; 5000 cells: 236 us and
+// 40 us). Threads that sleep between calls take some 10 us each to wake.
 constexpr int cellsPerWorker = 128;
 
 struct StepInput {

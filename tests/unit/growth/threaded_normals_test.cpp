@@ -47,7 +47,7 @@ std::string errorOf(Normals normals)
 
 TEST(ThreadedNormals, MatchRecomputeNormalsOnGrownEmbryos)
 {
-    // From a hundred triangles to some twenty thousand, with dependent cells.
+    // From a hundred triangles (one thread) to some twenty thousand, with dependent cells.
     for (int divisions : {1, 3, 5}) {
         const auto literal = grownEmbryo(divisions, 4, 23);
         const auto threaded = grownEmbryo(divisions, 4, 23);
@@ -91,8 +91,10 @@ TEST(ThreadedNormals, AZeroNormalRaisesAndLeavesWhatTheLiteralOrderLeaves)
          }},
     };
     for (const Case& c : cases) {
-        const auto literal = grownEmbryo(3, 2, 5);
-        const auto threaded = grownEmbryo(3, 2, 5);
+        // Enough triangles for the threads.
+        const auto literal = grownEmbryo(4, 2, 5);
+        const auto threaded = grownEmbryo(4, 2, 5);
+        ASSERT_GT(threaded->triangles.size(), 5000u);
         c.spoil(*literal);
         c.spoil(*threaded);
         ForceThreads::setCount(8);
