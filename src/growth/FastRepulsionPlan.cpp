@@ -13,8 +13,9 @@ constexpr int threadsPayFrom = 96;
 // 1.07 times theirs: a shared tile's column sums come from the core of the row before.
 constexpr double rowTileCost = 0.87;
 constexpr double sharedTileCost = 1.33;
-// The wavefront's fill and drain, in tiles per thread.
-constexpr double rampTiles = 3.0;
+// The wavefront's fill and drain, in tiles per thread: at 5000 cells on 15 threads, 68 wavefront
+// rows took 3.37 ms, 72 rows 3.69 ms and all 79 rows 4.06 ms (best of three each).
+constexpr double rampTiles = 4.0;
 } // namespace
 
 int repulsionBlocks(int cellCount)

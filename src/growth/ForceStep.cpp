@@ -14,8 +14,9 @@
 
 namespace {
 // Cells per force thread below which waking another thread costs more than it saves: a force
-// is a few springs and sums, some tens of nanoseconds.
-constexpr int cellsPerForceWorker = 512;
+// is a few springs and sums, some tens of nanoseconds, a wake-up of spinning threads a few
+// microseconds.
+constexpr int cellsPerForceWorker = 128;
 
 float forceLength(const CVector& force)
 {
