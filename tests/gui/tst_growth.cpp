@@ -586,6 +586,8 @@ void GrowthTest::theViewRedrawsAtMostOncePerScreenFrame()
 {
     // A growth changes the scene after every step, far more often than a screen shows frames:
     // the view draws at most once per frame of its screen, and in the end it shows the last shape.
+    // A run on an idle machine can end within a few screen frames, and a slow redraw holds off the
+    // next one for a while, so only one redraw during the run is certain.
     GrowthChoice choice;
     choice.seed = QStringLiteral("48");
     choice.thresholdCycles = 6;
@@ -605,7 +607,7 @@ void GrowthTest::theViewRedrawsAtMostOncePerScreenFrame()
     const double elapsed = static_cast<double>(clock.elapsed());
     const int drawn = renders;
     QVERIFY(!document->embryo);
-    QVERIFY2(drawn >= 2 && drawn <= elapsed / frameMilliseconds + 2,
+    QVERIFY2(drawn >= 1 && drawn <= elapsed / frameMilliseconds + 2,
              qPrintable(QStringLiteral("%1 redraws in %2 ms").arg(drawn).arg(elapsed)));
     QTRY_COMPARE(lastDrawnShape, root->getChild(root->getNumChildren() - 1));
 }
