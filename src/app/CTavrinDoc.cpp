@@ -19,7 +19,9 @@
 #include "platform/FrameStatusBar.h"
 #include "render/FrameRecorder.h"
 #include "render/MoviePipeline.h"
+#include "render/RenderLauncher.h"
 #include "render/scene/EmbryoFileScene.h"
+#include "render/scene/GrowthFrameScene.h"
 #include "render/scene/HeadlessView.h"
 #include "render/scene/ShapeReplacement.h"
 #include "runs/AncestorSearch.h"
@@ -387,7 +389,13 @@ RunOutcome CTavrinDoc::runGrowth()
         if (renderers == 0) {
             recorder_ = std::make_unique<FrameRecorder>(movieWriter);
         } else {
-            pipeline_ = std::make_unique<MoviePipeline>(movieWriter, nullptr, renderers);
+            // With the launcher's rendering processes, frames whose scene they reproduce go to
+            // them as snapshots; the others are drawn here.
+            MoviePipeline::SceneFactory makeScene;
+            if (RenderLauncher::running()) {
+                makeScene = [] { return std::make_unique<GrowthFrameScene>(); };
+            }
+            pipeline_ = std::make_unique<MoviePipeline>(movieWriter, makeScene, renderers);
         }
         movieView_ = std::make_unique<HeadlessView>(root_);
     }
@@ -408,11 +416,19 @@ void CTavrinDoc::captureFrame(embryos& grown)
     if (!movieView_) {
         return;
     }
+    // The view's camera is the user's to turn during a recording: each snapshot carries it.
+    FrameCamera camera;
+    if (pipeline_ && pipeline_->rendersInProcesses() && GrowthFrameScene::reproduces(*root_, camera)) {
+        if (!pipeline_->submit(grown, camera)) {
+            throw TextError(pipeline_->lastError());
+        }
+        return;
+    }
     // Fitted to the frame as the viewer fits its planes to its window, whenever the view last
     // redrew, so that each frame depends on the growth alone.
     const auto& format = movieWriter.frameFormat;
-    SoNode* shown = movieView_->prepare(
-        SbViewportRegion(static_cast<short>(format.width), static_cast<short>(format.height)));
+    SoNode* shown =
+        movieView_->prepare(SbViewportRegion(static_cast<short>(format.width), static_cast<short>(format.height)));
     // A movie that misses a step would misrepresent the growth, and the embryo file only comes
     // with its complete movie: the first frame that fails ends the run.
     if (pipeline_) {

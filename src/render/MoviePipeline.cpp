@@ -5,6 +5,7 @@
 #include "render/MovieRenderProcess.h"
 #include "render/MovieWriter.h"
 #include "render/OffscreenRenderer.h"
+#include "render/RenderLauncher.h"
 #include "render/scene/CoinLock.h"
 #include "render/scene/FrameSnapshot.h"
 
@@ -35,8 +36,9 @@ MoviePipeline::MoviePipeline(MovieWriter& writer, const SceneFactory& makeScene,
         s = std::make_unique<Slot>();
     // Every process is started before any thread of the pipeline runs: each starts with a copy of
     // this process, which must not be in the middle of changing a scene. A process whose GL has
-    // started cannot be copied that way; its rendering threads share the scene library instead.
-    if (makeScene && !OffscreenRenderer::glStartedInProcess())
+    // started cannot be copied that way: the launcher starts its processes, or else its rendering
+    // threads share the scene library.
+    if (makeScene && (RenderLauncher::running() || !OffscreenRenderer::glStartedInProcess()))
         for (int i = 0; i < renderers; ++i)
             processes_.push_back(std::make_unique<MovieRenderProcess>(makeScene, writer_.frameFormat.width,
                                                                       writer_.frameFormat.height, processes_));
@@ -91,7 +93,7 @@ void MoviePipeline::queue(Slot& s, std::unique_lock<std::mutex>& lock)
     queued_.notify_one();
 }
 
-bool MoviePipeline::submit(const embryos& embryo)
+bool MoviePipeline::submit(const embryos& embryo, const FrameCamera& camera)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     Slot* s = nextFreeSlot(lock);
@@ -100,6 +102,7 @@ bool MoviePipeline::submit(const embryos& embryo)
     // A free slot belongs to the submitting thread alone.
     lock.unlock();
     s->snapshot.take(embryo);
+    s->snapshot.camera = camera;
     s->isDrawn = false;
     lock.lock();
     queue(*s, lock);
@@ -170,7 +173,7 @@ void MoviePipeline::render(int index, const SceneFactory& makeScene)
 
             std::string error;
             int result = 0;
-            if (process) {
+            if (process && !s.isDrawn) {
                 if (!process->render(s.snapshot))
                     error = process->lastError();
                 else

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "render/scene/FrameScene.h"
+#include "render/scene/FrameSnapshot.h"
 
 #include <condition_variable>
 #include <functional>
@@ -38,13 +39,14 @@ public:
     MoviePipeline& operator=(const MoviePipeline&) = delete;
 
     // Takes a snapshot of the embryo's display arrays as the next frame, to be shown in the
-    // rendering processes' own scenes. False, taking nothing, once an earlier frame has failed;
-    // lastError() then says why.
-    bool submit(const embryos& embryo);
+    // rendering processes' own scenes through camera (their scenes' own camera when not given).
+    // False, taking nothing, once an earlier frame has failed; lastError() then says why.
+    bool submit(const embryos& embryo, const FrameCamera& camera = {});
     // The next frame is the scene as it is now, drawn on the calling thread (which owns the
     // scene and must not hold coinLock()) into one of the pipeline's own renderers; the
     // rendering threads finish, read back and convert it. For a pipeline made without a scene
-    // factory. False as submit() is, or when this frame cannot be drawn.
+    // factory, or with rendering processes, whose frames can be mixed with these. False as
+    // submit() is, or when this frame cannot be drawn.
     bool submitDrawn(SoNode* scene);
     // Waits until every frame taken has been written, then stops the threads. False when a frame
     // failed: the frames before it are in the movie, none after it.

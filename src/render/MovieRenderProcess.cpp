@@ -1,6 +1,7 @@
 #include "render/MovieRenderProcess.h"
 
 #include "render/OffscreenRenderer.h"
+#include "render/RenderLauncher.h"
 #include "render/scene/CoinLock.h"
 #include "render/scene/FrameSnapshot.h"
 
@@ -37,6 +38,7 @@ struct FrameRequest {
     uint32_t specularColors;
     uint32_t ambientColors;
     uint32_t coordIndex;
+    FrameCamera camera;
 };
 
 struct FrameReply {
@@ -160,12 +162,11 @@ FrameReply failure(const std::string& reason)
     std::strncpy(reply.error, reason.c_str(), sizeof reply.error - 1);
     return reply;
 }
+} // namespace
 
-// The rendering process's whole life: one reply for every request, until the parent closes the
-// socket. It never returns into the code that made it.
-[[noreturn]] void serveFrames(int socket, int sharedFd, std::size_t frameBytes,
-                              const MovieRenderProcess::SceneFactory& makeScene, int width, int height)
+void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& makeScene, int width, int height)
 {
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     // A stop request from the terminal is the parent's to handle; the process ends with its socket.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
@@ -206,6 +207,7 @@ FrameReply failure(const std::string& reason)
             copyOut(base, layout.specularColors, request.specularColors, snapshot.specularColors);
             copyOut(base, layout.ambientColors, request.ambientColors, snapshot.ambientColors);
             copyOut(base, layout.coordIndex, request.coordIndex, snapshot.coordIndex);
+            snapshot.camera = request.camera;
             SoNode* graph = nullptr;
             {
                 std::lock_guard<std::recursive_mutex> coin(coinLock());
@@ -222,7 +224,6 @@ FrameReply failure(const std::string& reason)
     }
     ::_exit(0);
 }
-} // namespace
 
 MovieRenderProcess::MovieRenderProcess(const SceneFactory& makeScene, int width, int height,
                                        const std::vector<std::unique_ptr<MovieRenderProcess>>& inherited)
@@ -232,6 +233,19 @@ MovieRenderProcess::MovieRenderProcess(const SceneFactory& makeScene, int width,
     int sockets[2];
     if (!shared_->valid() || ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) {
         startError_ = std::string("cannot start a movie renderer: ") + std::strerror(errno);
+        return;
+    }
+    if (RenderLauncher::running()) {
+        // A process whose GL has started cannot be copied; the launcher, a copy of this process
+        // from before anything started, starts the renderer with its own scene instead.
+        const std::string launchError = RenderLauncher::launch(sockets[1], shared_->fd(), width, height);
+        ::close(sockets[1]);
+        if (!launchError.empty()) {
+            startError_ = "cannot start a movie renderer: " + launchError;
+            ::close(sockets[0]);
+            return;
+        }
+        socket_ = sockets[0];
         return;
     }
     const pid_t pid = ::fork();
@@ -246,7 +260,7 @@ MovieRenderProcess::MovieRenderProcess(const SceneFactory& makeScene, int width,
         for (const auto& earlier : inherited)
             if (earlier->socket_ >= 0)
                 ::close(earlier->socket_);
-        serveFrames(sockets[1], shared_->fd(), frameBytes_, makeScene, width, height);
+        serve(sockets[1], shared_->fd(), makeScene, width, height);
     }
     ::close(sockets[1]);
     socket_ = sockets[0];
@@ -270,14 +284,16 @@ const unsigned char* MovieRenderProcess::frame() const
 
 std::string MovieRenderProcess::endedReason()
 {
+    ::close(socket_);
+    socket_ = -1;
+    if (pid_ <= 0)
+        return "the movie renderer ended"; // a child of the launcher, which collects its status
     int status = 0;
     pid_t ended = 0;
     do
         ended = ::waitpid(pid_, &status, 0);
     while (ended < 0 && errno == EINTR);
     pid_ = -1;
-    ::close(socket_);
-    socket_ = -1;
     if (ended > 0 && WIFSIGNALED(status))
         return std::string("the movie renderer ended by signal: ") + ::strsignal(WTERMSIG(status));
     return "the movie renderer ended";
@@ -298,6 +314,7 @@ bool MovieRenderProcess::render(const FrameSnapshot& snapshot)
     request.specularColors = static_cast<uint32_t>(snapshot.specularColors.size());
     request.ambientColors = static_cast<uint32_t>(snapshot.ambientColors.size());
     request.coordIndex = static_cast<uint32_t>(snapshot.coordIndex.size());
+    request.camera = snapshot.camera;
     const SnapshotLayout layout(frameBytes_, request);
     // Room for growth, so that the memory is not remapped at every frame of a growing embryo.
     if (layout.end > shared_->size() && !shared_->resize(layout.end + layout.end / 2)) {

@@ -20,7 +20,7 @@ class MovieRenderProcess {
 public:
     using SceneFactory = std::function<std::unique_ptr<FrameScene>()>;
 
-    // Starts the process, which makes its scene with makeScene and renders width x height
+    // Starts the process (through the RenderLauncher when it runs), which makes its scene with makeScene and renders width x height
     // pictures on black. No other thread may use the scene library meanwhile: the process starts
     // with a copy of its state. inherited lists the processes started before, whose sockets the
     // new one closes. When it cannot start, every render() fails with the reason.
@@ -38,6 +38,10 @@ public:
     const unsigned char* frame() const;
     std::size_t frameBytes() const { return frameBytes_; }
     const std::string& lastError() const { return lastError_; }
+
+    // The rendering process's whole life, on socket with the memory of sharedFd: one reply for
+    // every request, until the other end closes the socket. It never returns.
+    [[noreturn]] static void serve(int socket, int sharedFd, const SceneFactory& makeScene, int width, int height);
 
 private:
     class Shared;

@@ -11,11 +11,15 @@
 #include "model/embryos.h"
 #include "platform/ExaminerViewer.h"
 #include "platform/FrameStatusBar.h"
+#include "render/RenderLauncher.h"
+#include "render/scene/GrowthFrameScene.h"
 #include "runs/OutputFolders.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,8 +33,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -162,6 +166,7 @@ private slots:
     void largeAncestorCanBeDeclined();
     void growsLiveAndRecordsAsTheCommandLineDoes();
     void movieThreadsRecordTheMovieOfTheGrowthThread();
+    void aViewTurnedDuringTheRecordingIsRecordedTurned();
     void theViewRedrawsAtMostOncePerScreenFrame();
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
@@ -582,6 +587,65 @@ void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread()
     QVERIFY(movies[0] == movies[1]);
 }
 
+namespace {
+// Turns the growth view's camera around the embryo as the embryo grows, the way a user turning
+// the view during a recording would, but by an angle that depends on the cell count alone, so
+// that two runs of the same growth see the same views.
+struct ViewTurner {
+    CTavrinDoc* document;
+    bool turning = false;
+
+    static void turn(void* data, SoSensor*)
+    {
+        auto* turner = static_cast<ViewTurner*>(data);
+        if (turner->turning || !turner->document->embryo) {
+            return;
+        }
+        turner->turning = true;
+        const SbRotation turned(SbVec3f(1.0f, 1.0f, 0.0f),
+                                0.01f * static_cast<float>(turner->document->embryo->cellCount));
+        SoPerspectiveCamera* camera = turner->document->nodes.camera;
+        SbVec3f position;
+        turned.multVec(SbVec3f(0.0f, 0.0f, 6.0f), position);
+        camera->position = position;
+        camera->orientation = turned;
+        turner->turning = false;
+    }
+};
+} // namespace
+
+void GrowthTest::aViewTurnedDuringTheRecordingIsRecordedTurned()
+{
+    // Frames rendered by the movie processes are seen through the view's camera as it was at
+    // each capture, as the frames drawn on the growth's thread are.
+    QByteArray movies[2];
+    const char* threads[2] = {"0", "3"};
+    for (int i = 0; i < 2; ++i) {
+        qputenv("KELMORA_MOVIE_THREADS", threads[i]);
+        QFile::remove(movieFile(42));
+        GrowthChoice choice;
+        choice.movie = true;
+        CTavrinDoc* document = readyDocument(choice);
+        QVERIFY(document);
+        ViewTurner turner{document};
+        SoNodeSensor sensor(ViewTurner::turn, &turner);
+        // At once, inside each change of the scene: before the capture that follows it.
+        sensor.setPriority(0);
+        sensor.attach(document->root());
+        ModalAnswerer answerer;
+        answerCompression(answerer, QStringLiteral("Motion JPEG"));
+        runGrowOne();
+        sensor.detach();
+        QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
+        movies[i] = contents(movieFile(42));
+        frame()->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qunsetenv("KELMORA_MOVIE_THREADS");
+    QVERIFY(aviFrameCount(movieFile(42)) > 40);
+    QVERIFY(movies[0] == movies[1]);
+}
+
 void GrowthTest::theViewRedrawsAtMostOncePerScreenFrame()
 {
     // A growth changes the scene after every step, far more often than a screen shows frames:
@@ -801,7 +865,7 @@ void GrowthTest::aMovieThatCannotBeFinishedLeavesNoEmbryoFile()
 
     QVERIFY(growing.allAnswered());
     QCOMPARE(growing.texts(), QStringList{QStringLiteral("cannot write %1: AVI Stream writing failed. (%2)")
-                                                .arg(movieFile(47), QString::fromLocal8Bit(std::strerror(EFBIG)))});
+                                              .arg(movieFile(47), QString::fromLocal8Bit(std::strerror(EFBIG)))});
     QCOMPARE(contents(embryoFile(47)), older);
     QCOMPARE(contents(movieFile(47)), older);
     for (const QString& path : {embryoFile(47), movieFile(47)}) {
@@ -856,5 +920,14 @@ void GrowthTest::quittingMidRunStopsThenCloses()
     QTRY_VERIFY(!frame()->isVisible());
 }
 
-QTEST_MAIN(GrowthTest)
+// As the application's main does: the movie renderers' launcher first, before anything starts.
+int main(int argc, char** argv)
+{
+    RenderLauncher::start([] { return std::make_unique<GrowthFrameScene>(); });
+    QApplication qt(argc, argv);
+    qt.setAttribute(Qt::AA_Use96Dpi, true);
+    GrowthTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_growth.moc"

@@ -2,6 +2,37 @@
 
 #include "model/embryos.h"
 
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+
+FrameCamera FrameCamera::of(const SoPerspectiveCamera& camera)
+{
+    FrameCamera fields;
+    fields.given = 1;
+    fields.viewportMapping = camera.viewportMapping.getValue();
+    const SbVec3f& position = camera.position.getValue();
+    for (int i = 0; i < 3; ++i)
+        fields.position[i] = position[i];
+    const float* orientation = camera.orientation.getValue().getValue();
+    for (int i = 0; i < 4; ++i)
+        fields.orientation[i] = orientation[i];
+    fields.aspectRatio = camera.aspectRatio.getValue();
+    fields.focalDistance = camera.focalDistance.getValue();
+    fields.heightAngle = camera.heightAngle.getValue();
+    return fields;
+}
+
+void FrameCamera::applyTo(SoPerspectiveCamera& camera) const
+{
+    if (!given)
+        return;
+    camera.viewportMapping = viewportMapping;
+    camera.position.setValue(position);
+    camera.orientation.setValue(SbRotation(orientation));
+    camera.aspectRatio = aspectRatio;
+    camera.focalDistance = focalDistance;
+    camera.heightAngle = heightAngle;
+}
+
 void FrameSnapshot::take(const embryos& embryo)
 {
     cellCount = embryo.cellCount;

@@ -1,6 +1,6 @@
 // The scene of a growth document without a window, as a movie-rendering thread's own copy: the
 // growth base scene with the coloured shape of each snapshot as its last child, seen the way the
-// examiner view shows it.
+// examiner view shows it, through the snapshot's camera when it carries one.
 #pragma once
 
 #include "model/embryos.h"
@@ -9,6 +9,7 @@
 #include "render/scene/HeadlessView.h"
 
 class SoSeparator;
+struct FrameCamera;
 
 class GrowthFrameScene : public FrameScene {
 public:
@@ -18,6 +19,13 @@ public:
     GrowthFrameScene& operator=(const GrowthFrameScene&) = delete;
 
     SoNode* show(const FrameSnapshot& snapshot, const SbViewportRegion& viewport) override;
+
+    // True when a growth frame scene shows what documentRoot shows, given the camera this sets:
+    // the root holds the growth base scene with its own settings and the embryo's shape last,
+    // and its camera differs from the base scene's only in the fields a FrameCamera carries
+    // (and its planes, which each frame fits). A root with anything else (a texture, a changed
+    // light, another node) cannot be reproduced by the scene.
+    static bool reproduces(const SoSeparator& documentRoot, FrameCamera& camera);
 
 private:
     SoSeparator* root_;
