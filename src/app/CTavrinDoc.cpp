@@ -417,6 +417,8 @@ void CTavrinDoc::captureFrame(embryos& grown)
         return;
     }
     // The view's camera is the user's to turn during a recording: each snapshot carries it.
+    // Where the rendering processes could not start (memory they cannot share), the frames are
+    // drawn here.
     FrameCamera camera;
     if (pipeline_ && pipeline_->rendersInProcesses() && GrowthFrameScene::reproduces(*root_, camera)) {
         if (!pipeline_->submit(grown, camera)) {

@@ -52,6 +52,12 @@ MoviePipeline::~MoviePipeline()
     stop();
 }
 
+bool MoviePipeline::rendersInProcesses() const
+{
+    return !processes_.empty() &&
+           std::all_of(processes_.begin(), processes_.end(), [](const auto& process) { return process->started(); });
+}
+
 int MoviePipeline::defaultRenderers()
 {
     // Half of the growth's threads (the cores this process may use, or what --threads and

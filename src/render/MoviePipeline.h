@@ -55,8 +55,8 @@ public:
     std::string lastError() const;
 
     int renderers() const { return static_cast<int>(renderThreads_.size()); }
-    // True when each rendering thread has a rendering process of its own.
-    bool rendersInProcesses() const { return !processes_.empty(); }
+    // True when each rendering thread has a rendering process of its own, and every one started.
+    bool rendersInProcesses() const;
     // The most frames held at once (queued, rendering or waiting for their turn to be written).
     int peakFramesHeld() const;
     // The bound on the frames held, per rendering thread: one rendering, one waiting for the

@@ -38,6 +38,8 @@ public:
     const unsigned char* frame() const;
     std::size_t frameBytes() const { return frameBytes_; }
     const std::string& lastError() const { return lastError_; }
+    // False when the process could not start (render() then fails with the reason).
+    bool started() const { return startError_.empty(); }
 
     // The rendering process's whole life, on socket with the memory of sharedFd: one reply for
     // every request, until the other end closes the socket. It never returns.
