@@ -15,9 +15,12 @@
 #include "app/CTavrinView.h"
 #include "app/CommandTable.h"
 #include "platform/ExaminerViewer.h"
+#include "render/RenderLauncher.h"
+#include "render/scene/GrowthFrameScene.h"
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QAbstractButton>
@@ -33,6 +36,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -92,6 +96,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kelmora_app_grow_timing [--seed N] [--cycles T,I,H,HI,S,SI] [--movie CODEC]\n");
         return 2;
     }
+    // As the application's main does, before anything starts.
+    RenderLauncher::start([] { return std::make_unique<GrowthFrameScene>(); });
     QApplication qt(argc, argv);
     CTavrinApp app;
     if (!app.InitInstance()) {
@@ -101,22 +107,24 @@ int main(int argc, char** argv)
     frame->execute(vezeRuviStart);
     CTavrinDoc* document = frame->activeEmbryoDocument();
     CTavrinView* view = frame->activeEmbryoView();
-    if (!document || !view ||
-        !waitFor([view] { return view->viewer()->glWidget()->windowHandle() &&
-                                 view->viewer()->glWidget()->windowHandle()->isExposed(); })) {
+    if (!document || !view || !waitFor([view] {
+            return view->viewer()->glWidget()->windowHandle() &&
+                   view->viewer()->glWidget()->windowHandle()->isExposed();
+        })) {
         std::fprintf(stderr, "kelmora_app_grow_timing: the growth view was never shown\n");
         return 1;
     }
 
     ModalAnswerer answerer;
     answerer.queue([&options](QWidget* dialog) {
-        const char* sliders[6] = {"thresholdCycles",    "interactionCycles",  "hydroPcdCycles",
+        const char* sliders[6] = {"thresholdCycles",           "interactionCycles",  "hydroPcdCycles",
                                   "hydroInteractionPcdCycles", "shrinkagePcdCycles", "shrinkageInteractionPcdCycles"};
         for (int k = 0; k < 6; ++k) {
             dialog->findChild<QSlider*>(QString::fromLatin1(sliders[k]))->setValue(options.cycles[k].toInt());
         }
-        dialog->findChild<QAbstractButton*>(options.codec.isEmpty() ? QStringLiteral("movieNo")
-                                                                    : QStringLiteral("movieYes"))
+        dialog
+            ->findChild<QAbstractButton*>(options.codec.isEmpty() ? QStringLiteral("movieNo")
+                                                                  : QStringLiteral("movieYes"))
             ->click();
         dialog->findChild<QAbstractButton*>(QStringLiteral("defaultAncestor"))->click();
         QMetaObject::invokeMethod(dialog->findChild<QAbstractButton*>(QStringLiteral("enterSeed")), "click",
@@ -134,10 +142,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Counted at the front of the root: every redraw of the live view passes it.
+    // Counted at the front of the viewer's own graph, which only the live view draws: in the
+    // document's root it would make a root the movie's rendering processes cannot reproduce.
     auto* counter = new SoCallback;
     counter->setCallback(countRender);
-    document->root()->insertChild(counter, 0);
+    static_cast<SoGroup*>(view->viewer()->renderGraph())->insertChild(counter, 0);
 
     QElapsedTimer clock;
     ModalAnswerer growing;
