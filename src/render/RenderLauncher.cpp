@@ -26,48 +26,55 @@ struct LaunchReply {
 
 constexpr int passedFds = 2;
 
-bool sendWithFds(int socket, const LaunchRequest& request, const int (&fds)[passedFds])
-{
-    LaunchRequest message = request;
-    iovec data{&message, sizeof message};
+// A request with room for the descriptors that travel with it.
+struct RequestMessage {
+    LaunchRequest request{};
+    iovec data{&request, sizeof request};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * passedFds)] = {};
     msghdr header{};
-    header.msg_iov = &data;
-    header.msg_iovlen = 1;
-    header.msg_control = control;
-    header.msg_controllen = sizeof control;
-    cmsghdr* fdsMessage = CMSG_FIRSTHDR(&header);
+
+    RequestMessage()
+    {
+        header.msg_iov = &data;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+    }
+    RequestMessage(const RequestMessage&) = delete;
+    RequestMessage& operator=(const RequestMessage&) = delete;
+};
+
+bool sendWithFds(int socket, const LaunchRequest& request, const int (&fds)[passedFds])
+{
+    RequestMessage message;
+    message.request = request;
+    cmsghdr* fdsMessage = CMSG_FIRSTHDR(&message.header);
     fdsMessage->cmsg_level = SOL_SOCKET;
     fdsMessage->cmsg_type = SCM_RIGHTS;
     fdsMessage->cmsg_len = CMSG_LEN(sizeof(int) * passedFds);
     std::memcpy(CMSG_DATA(fdsMessage), fds, sizeof(int) * passedFds);
     ssize_t sent = 0;
     do
-        sent = ::sendmsg(socket, &header, MSG_NOSIGNAL);
+        sent = ::sendmsg(socket, &message.header, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(sizeof message);
+    return sent == static_cast<ssize_t>(sizeof request);
 }
 
 // Receives a request and its descriptors; false when the socket closed or the message is not one.
 bool receiveWithFds(int socket, LaunchRequest& request, int (&fds)[passedFds])
 {
-    iovec data{&request, sizeof request};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * passedFds)] = {};
-    msghdr header{};
-    header.msg_iov = &data;
-    header.msg_iovlen = 1;
-    header.msg_control = control;
-    header.msg_controllen = sizeof control;
+    RequestMessage message;
     ssize_t received = 0;
     do
-        received = ::recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+        received = ::recvmsg(socket, &message.header, MSG_CMSG_CLOEXEC);
     while (received < 0 && errno == EINTR);
     if (received != static_cast<ssize_t>(sizeof request))
         return false;
-    const cmsghdr* fdsMessage = CMSG_FIRSTHDR(&header);
+    const cmsghdr* fdsMessage = CMSG_FIRSTHDR(&message.header);
     if (!fdsMessage || fdsMessage->cmsg_type != SCM_RIGHTS || fdsMessage->cmsg_len != CMSG_LEN(sizeof(int) * passedFds))
         return false;
     std::memcpy(fds, CMSG_DATA(fdsMessage), sizeof(int) * passedFds);
+    request = message.request;
     return true;
 }
 

@@ -165,8 +165,8 @@ private slots:
     void largeAncestorIsConfirmed();
     void largeAncestorCanBeDeclined();
     void growsLiveAndRecordsAsTheCommandLineDoes();
+    void movieThreadsRecordTheMovieOfTheGrowthThread_data();
     void movieThreadsRecordTheMovieOfTheGrowthThread();
-    void aViewTurnedDuringTheRecordingIsRecordedTurned();
     void theViewRedrawsAtMostOncePerScreenFrame();
     void secondInitializationReplacesTheFirst();
     void batchAsksForTheCompressionOnce();
@@ -562,31 +562,6 @@ void GrowthTest::growsLiveAndRecordsAsTheCommandLineDoes()
     QCOMPARE(document->root()->getNumChildren(), 7);
 }
 
-void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread()
-{
-    // The same growth recorded on the growth's own thread (KELMORA_MOVIE_THREADS=0, the
-    // straightforward recording) and on movie threads: the same frames, so the same file.
-    QByteArray movies[2];
-    const char* threads[2] = {"0", "3"};
-    for (int i = 0; i < 2; ++i) {
-        qputenv("KELMORA_MOVIE_THREADS", threads[i]);
-        QFile::remove(movieFile(42));
-        GrowthChoice choice;
-        choice.movie = true;
-        QVERIFY(readyDocument(choice));
-        ModalAnswerer answerer;
-        answerCompression(answerer, QStringLiteral("Motion JPEG"));
-        runGrowOne();
-        QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
-        movies[i] = contents(movieFile(42));
-        frame()->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    qunsetenv("KELMORA_MOVIE_THREADS");
-    QVERIFY(aviFrameCount(movieFile(42)) > 40);
-    QVERIFY(movies[0] == movies[1]);
-}
-
 namespace {
 // Turns the growth view's camera around the embryo as the embryo grows, the way a user turning
 // the view during a recording would, but by an angle that depends on the cell count alone, so
@@ -614,10 +589,20 @@ struct ViewTurner {
 };
 } // namespace
 
-void GrowthTest::aViewTurnedDuringTheRecordingIsRecordedTurned()
+void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread_data()
 {
+    QTest::addColumn<bool>("turnTheView");
+    QTest::newRow("view as set up") << false;
     // Frames rendered by the movie processes are seen through the view's camera as it was at
     // each capture, as the frames drawn on the growth's thread are.
+    QTest::newRow("view turned during the recording") << true;
+}
+
+void GrowthTest::movieThreadsRecordTheMovieOfTheGrowthThread()
+{
+    // The same growth recorded on the growth's own thread (KELMORA_MOVIE_THREADS=0, the
+    // straightforward recording) and on movie threads: the same frames, so the same file.
+    QFETCH(bool, turnTheView);
     QByteArray movies[2];
     const char* threads[2] = {"0", "3"};
     for (int i = 0; i < 2; ++i) {
@@ -631,7 +616,9 @@ void GrowthTest::aViewTurnedDuringTheRecordingIsRecordedTurned()
         SoNodeSensor sensor(ViewTurner::turn, &turner);
         // At once, inside each change of the scene: before the capture that follows it.
         sensor.setPriority(0);
-        sensor.attach(document->root());
+        if (turnTheView) {
+            sensor.attach(document->root());
+        }
         ModalAnswerer answerer;
         answerCompression(answerer, QStringLiteral("Motion JPEG"));
         runGrowOne();
