@@ -5,8 +5,7 @@
 #
 #   bench/app-grow-figures.sh [--build DIR] [--seed N] [--cycles LIST]
 #
-# Take the machine's exclusive lock around it when the figures are to be quoted:
-#   flock -x /work/notes/machine.lock bench/app-grow-figures.sh
+# Run it on an otherwise idle machine when the figures are to be quoted.
 set -euo pipefail
 
 build="$(dirname "$0")/../build"

@@ -9,7 +9,7 @@
 #
 # Each figure is the median of RUNS runs (default 3). --no-literal skips the literal pair loop
 # (some 90 s a run for the default scenario), --no-movie the movies; --threads splits a series
-# into parts short enough for one hold of the machine's exclusive lock. Timings on a shared
+# into parts short enough to run while the machine is otherwise idle. Timings on a shared
 # machine swing widely: compare figures from one call, and quote the load average printed at the top.
 set -euo pipefail
 

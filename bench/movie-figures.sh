@@ -8,7 +8,7 @@
 #   bench/movie-figures.sh [--cli PATH] [--seed N] [--cycles LIST] [--frame-size WxH]
 #                          [--codecs LIST] [-- EXTRA GROW ARGUMENTS]
 #
-# One run per figure. Run it under the exclusive machine lock and quote the load average printed
+# One run per figure. Run it on an otherwise idle machine and quote the load average printed
 # at the top; timings on a shared machine swing widely.
 set -euo pipefail
 

@@ -37,9 +37,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -403,17 +401,8 @@ RunOutcome CTavrinDoc::runGrowth()
         }
         movieView_ = std::make_unique<HeadlessView>(root_);
     }
-    // The rendering processes take cores of their own, as in the command line's grow --movie:
-    // force steps whose threads shared cores with them would wait for each other at every step.
-    // Told by KELMORA_THREADS how many threads to use, the growth uses them.
-    const bool leaveRenderersTheirCores =
-        pipeline_ && pipeline_->rendersInProcesses() && !std::getenv("KELMORA_THREADS");
-    if (leaveRenderersTheirCores) {
-        ForceThreads::setCount(std::max(1, ForceThreads::count() - pipeline_->renderers()));
-    }
-    // Back to every core after the run, however it ends.
-    const std::unique_ptr<void, void (*)(void*)> restoreThreads(leaveRenderersTheirCores ? this : nullptr,
-                                                                [](void*) { ForceThreads::setCount(0); });
+    // The movie's rendering processes keep cores of their own for the run, as in grow --movie.
+    const ForceThreads::CoresLeft coresLeft(pipeline_ && pipeline_->rendersInProcesses() ? pipeline_->renderers() : 0);
     DocumentRunHost host(*this);
     const RunOutcome outcome = growthRun(growth, embryo, host);
     // A run that did not finish its movie drops the frames still held.

@@ -18,9 +18,7 @@
 #include "runs/OperationProfile.h"
 #include "runs/growthRun.h"
 
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -83,12 +81,9 @@ int grow(const GrowOptions& options)
         const std::string warning = movie->spaceWarning();
         if (!warning.empty())
             std::cerr << "kelmora-cli grow: warning: " << warning << "\n";
-        // The rendering processes take cores of their own; force steps whose threads had to
-        // share cores with them would wait for each other at every step. Told how many threads
-        // to use, the growth uses them.
-        if (options.threads == 0 && !std::getenv("KELMORA_THREADS"))
-            ForceThreads::setCount(std::max(1, ForceThreads::count() - movie->renderingProcesses()));
     }
+    // The movie's rendering processes keep cores of their own.
+    const ForceThreads::CoresLeft coresLeft(movie ? movie->renderingProcesses() : 0);
     host.setMovie(movie.get());
     std::unique_ptr<embryos> embryo = prepareAncestor(settings, seed);
     if (movie)

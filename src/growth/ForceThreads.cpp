@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -181,4 +182,17 @@ void ForceThreads::run(int workers, const std::function<void(int)>& task)
 {
     static Pool pool;
     pool.run(workers, task);
+}
+
+ForceThreads::CoresLeft::CoresLeft(int cores)
+    : applied_(cores > 0 && chosenCount == 0 && !std::getenv("KELMORA_THREADS"))
+{
+    if (applied_)
+        setCount(std::max(1, count() - cores));
+}
+
+ForceThreads::CoresLeft::~CoresLeft()
+{
+    if (applied_)
+        setCount(0);
 }

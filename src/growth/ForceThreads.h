@@ -19,4 +19,19 @@ public:
     // Runs task(worker) for worker 0 .. workers-1 at the same time, worker 0 on the calling
     // thread, and returns when all have finished.
     static void run(int workers, const std::function<void(int)>& task);
+
+    // While it lives, the kernels leave `cores` cores to work running beside them (a movie's
+    // rendering processes: threads sharing cores with it would wait for each other at every step),
+    // keeping at least one thread, unless the thread count was chosen by setCount or
+    // KELMORA_THREADS. The default count returns when it ends.
+    class CoresLeft {
+    public:
+        explicit CoresLeft(int cores);
+        ~CoresLeft();
+        CoresLeft(const CoresLeft&) = delete;
+        CoresLeft& operator=(const CoresLeft&) = delete;
+
+    private:
+        bool applied_;
+    };
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -414,4 +415,29 @@ TEST(ForceThreads, RunsEveryWorkerOnceAndCountFollowsTheSetting)
     EXPECT_EQ(5, ForceThreads::count());
     ForceThreads::setCount(0);
     EXPECT_GE(ForceThreads::count(), 1);
+}
+
+TEST(ForceThreads, CoresLeftToRenderersOnlyWhileNoCountWasChosen)
+{
+    if (std::getenv("KELMORA_THREADS"))
+        GTEST_SKIP() << "KELMORA_THREADS chooses the thread count";
+    const int cores = ForceThreads::count();
+    {
+        const ForceThreads::CoresLeft left(3);
+        EXPECT_EQ(std::max(1, cores - 3), ForceThreads::count());
+    }
+    EXPECT_EQ(cores, ForceThreads::count());
+    {
+        const ForceThreads::CoresLeft left(cores + 5);
+        EXPECT_EQ(1, ForceThreads::count());
+    }
+    // A count the user chose stays, and stays after the scope.
+    ForceThreads::setCount(2);
+    {
+        const ForceThreads::CoresLeft left(1);
+        EXPECT_EQ(2, ForceThreads::count());
+    }
+    EXPECT_EQ(2, ForceThreads::count());
+    ForceThreads::setCount(0);
+    EXPECT_EQ(cores, ForceThreads::count());
 }
