@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
     --build) build="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
     --cycles) cycles="$2"; shift 2 ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) echo "app-grow-figures.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
