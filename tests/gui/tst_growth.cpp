@@ -91,6 +91,14 @@ QStringList listing(const QString& folder)
     return names;
 }
 
+// The files in folder named `name` or a temporary name made for it (name + ".tmp." ...); files of
+// other seeds whose names begin alike (embryo.4612.obj beside embryo.46.obj) are left out.
+QStringList namesFor(const QString& folder, const QString& name)
+{
+    return listing(folder).filter(
+        QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("(\\.tmp\\..*)?$")));
+}
+
 void touch(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -791,7 +799,7 @@ void GrowthTest::cellsAtOnePlaceEndTheRunWithTheMessageAndNoFile()
     QCOMPARE(contents(movieFile(46)), older);
     for (const QString& path : {embryoFile(46), movieFile(46)}) {
         const QFileInfo info(path);
-        QCOMPARE(listing(info.path()).filter(QStringLiteral("embryo.46")), QStringList{info.fileName()});
+        QCOMPARE(namesFor(info.path(), info.fileName()), QStringList{info.fileName()});
     }
     QCOMPARE(document->growth.growthReady, 0);
     QVERIFY(!document->isGrowing());
@@ -857,7 +865,7 @@ void GrowthTest::aMovieThatCannotBeFinishedLeavesNoEmbryoFile()
     QCOMPARE(contents(movieFile(47)), older);
     for (const QString& path : {embryoFile(47), movieFile(47)}) {
         const QFileInfo info(path);
-        QCOMPARE(listing(info.path()).filter(QStringLiteral("embryo.47")), QStringList{info.fileName()});
+        QCOMPARE(namesFor(info.path(), info.fileName()), QStringList{info.fileName()});
     }
     // Nothing is reported written.
     QVERIFY(statusTexts_.filter(QStringLiteral("Seed 47")).isEmpty());

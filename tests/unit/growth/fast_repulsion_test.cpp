@@ -406,6 +406,8 @@ TEST(ForceThreads, RunsEveryWorkerOnceAndCountFollowsTheSetting)
         ForceThreads::run(workers, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
         ASSERT_EQ(std::vector<int>(static_cast<std::size_t>(workers), 1), runs) << workers << " workers";
     }
+    // Idle for a hundred times the workers' spin, so that the next call has to wake sleeping
+    // workers; nothing is awaited here, the pause itself is the case under test.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::vector<int> runs(5);
     ForceThreads::run(5, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
