@@ -79,6 +79,8 @@ public:
             t.join();
     }
 
+    bool allAsleep() const { return parkedWorkers_.load() == static_cast<int>(threads_.size()); }
+
     void run(int workers, const std::function<void(int)>& task)
     {
         if (workers <= 1) {
@@ -178,10 +180,22 @@ void ForceThreads::setCount(int threads)
     chosenCount = threads > 0 ? threads : 0;
 }
 
+namespace {
+Pool& pool()
+{
+    static Pool threads;
+    return threads;
+}
+} // namespace
+
 void ForceThreads::run(int workers, const std::function<void(int)>& task)
 {
-    static Pool pool;
-    pool.run(workers, task);
+    pool().run(workers, task);
+}
+
+bool ForceThreads::allWorkersAsleep()
+{
+    return pool().allAsleep();
 }
 
 ForceThreads::CoresLeft::CoresLeft(int cores)

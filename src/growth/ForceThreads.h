@@ -19,6 +19,9 @@ public:
     // Runs task(worker) for worker 0 .. workers-1 at the same time, worker 0 on the calling
     // thread, and returns when all have finished.
     static void run(int workers, const std::function<void(int)>& task);
+    // Whether every pooled thread sleeps, no call having come for longer than they spin; the
+    // next call then has to wake them. Asked from the thread that makes the calls.
+    static bool allWorkersAsleep();
 
     // While it lives, the kernels leave `cores` cores to work running beside them (a movie's
     // rendering processes: threads sharing cores with it would wait for each other at every step),

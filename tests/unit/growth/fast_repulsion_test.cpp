@@ -406,9 +406,11 @@ TEST(ForceThreads, RunsEveryWorkerOnceAndCountFollowsTheSetting)
         ForceThreads::run(workers, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
         ASSERT_EQ(std::vector<int>(static_cast<std::size_t>(workers), 1), runs) << workers << " workers";
     }
-    // Idle for a hundred times the workers' spin, so that the next call has to wake sleeping
-    // workers; nothing is awaited here, the pause itself is the case under test.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Once every worker sleeps, the next call has to wake them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ForceThreads::allWorkersAsleep() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(ForceThreads::allWorkersAsleep());
     std::vector<int> runs(5);
     ForceThreads::run(5, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
     EXPECT_EQ(std::vector<int>(5, 1), runs);
