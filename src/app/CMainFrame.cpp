@@ -164,7 +164,6 @@ void CMainFrame::fillMenu(QMenu* menu, const std::vector<MenuNode>& items)
 CChildFrame* CMainFrame::addChildFrame(View* view)
 {
     auto* frame = new CChildFrame(view);
-    mdiArea_->addSubWindow(frame);
     connect(view->document(), &Document::titleChanged, this, &CMainFrame::updateTitles, Qt::UniqueConnection);
     if (auto* embryoDocument = qobject_cast<CTavrinDoc*>(view->document())) {
         connect(embryoDocument, &CTavrinDoc::growingChanged, this, &CMainFrame::growingChanged, Qt::UniqueConnection);
