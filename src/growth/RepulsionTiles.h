@@ -10,6 +10,9 @@
 // which is the processor's one default NaN in both orders).
 // The square root is taken in single precision: rounding the double-precision root of a float
 // to float gives the same float, since double carries more than twice float's precision.
+// w = d d2 kk is rounded once from the exact product whichever pair is multiplied first, as the
+// product of two floats is exact in double; d2 kk is formed first, while the square root is
+// still being taken, so that only one multiplication waits for d.
 #pragma once
 
 #include "growth/RepulsionTileData.h"
@@ -111,12 +114,13 @@ public:
                 }
                 if (!Lanes::any(inRadius[0] | inRadius[1]))
                     continue;
+                const vd d2kk[2] = {d2[0] * s.kk, d2[1] * s.kk};
                 vf df[2];
                 Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
 #pragma GCC unroll 2
                 for (int q = 0; q < 2; ++q) {
                     const vd d = Lanes::widen(df[q]);
-                    const vd w = Lanes::widen(__builtin_convertvector(d * d2[q] * s.kk, vf));
+                    const vd w = Lanes::widen(__builtin_convertvector(d * d2kk[q], vf));
                     // A cell is not pushed by the dependent cells sitting on its own edges.
                     const vm counts = inRadius[q] & ~(splat(s.parent1[j + q]) == i) & ~(splat(s.parent2[j + q]) == i);
                     const vd counted = counts ? d : splat(__builtin_inf());
@@ -254,6 +258,7 @@ private:
                 continue;
             }
             anyPair = true;
+            const vd d2kk[2] = {d2[0] * s.kk, d2[1] * s.kk};
             // Square roots of both rows at once, on a float vector twice as wide.
             vf df[2];
             Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
@@ -261,7 +266,7 @@ private:
             for (int q = 0; q < 2; ++q) {
                 const int i = i0 + r + q;
                 const vd d = Lanes::widen(df[q]);
-                const vd w = Lanes::widen(__builtin_convertvector(d * d2[q] * s.kk, vf));
+                const vd w = Lanes::widen(__builtin_convertvector(d * d2kk[q], vf));
                 const vd termX = ex[q] / w;
                 const vd termY = ey[q] / w;
                 const vd termZ = ez[q] / w;
@@ -276,12 +281,21 @@ private:
                 }
                 const vd counted = (rowCounts | columnCounts) ? d : splat(__builtin_inf());
                 minDist = counted < minDist ? counted : minDist;
-                column.x = columnCounts ? column.x - termX : column.x;
-                column.y = columnCounts ? column.y - termY : column.y;
-                column.z = columnCounts ? column.z - termZ : column.z;
                 tx[r + q] = rowCounts ? termX : splat(-0.0);
                 ty[r + q] = rowCounts ? termY : splat(-0.0);
                 tz[r + q] = rowCounts ? termZ : splat(-0.0);
+                if constexpr (masked) {
+                    column.x = columnCounts ? column.x - termX : column.x;
+                    column.y = columnCounts ? column.y - termY : column.y;
+                    column.z = columnCounts ? column.z - termZ : column.z;
+                } else {
+                    // A pair counts for both cells or for neither; subtracting the -0.0 of a pair
+                    // that does not count adds +0.0, which leaves every sum that is not -0.0 as it
+                    // was, and no sum is.
+                    column.x = column.x - tx[r + q];
+                    column.y = column.y - ty[r + q];
+                    column.z = column.z - tz[r + q];
+                }
             }
         }
         if (!anyPair)
