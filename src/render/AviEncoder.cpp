@@ -17,23 +17,29 @@ namespace {
 struct EncoderChoice {
     const char* encoder;
     AVPixelFormat pixelFormat;
+    // The converter gives the same picture from the renderer's red, green, blue and unused byte
+    // as from blue, green, red bytes (tested over many random pictures), so a rendered picture
+    // goes to it as it is; for the others it is first packed into blue, green, red bytes.
+    bool convertsRgbx;
 };
 
 EncoderChoice encoderFor(MovieCodec codec)
 {
     switch (codec) {
     case MovieCodec::mjpeg:
-        return {"mjpeg", AV_PIX_FMT_YUVJ420P};
+        return {"mjpeg", AV_PIX_FMT_YUVJ420P, true};
     case MovieCodec::mpeg4:
-        return {"mpeg4", AV_PIX_FMT_YUV420P};
+        // From blue, green, red bytes to YUV 4:2:0 the converter has a shortcut of its own, which
+        // the other layout neither takes nor matches.
+        return {"mpeg4", AV_PIX_FMT_YUV420P, false};
     case MovieCodec::ffv1:
-        return {"ffv1", AV_PIX_FMT_BGR0}; // lossless RGB; YUV 4:2:0 would lose colour detail
+        return {"ffv1", AV_PIX_FMT_BGR0, true}; // lossless RGB; YUV 4:2:0 would lose colour detail
     case MovieCodec::h264:
-        return {"libx264", AV_PIX_FMT_YUV420P};
+        return {"libx264", AV_PIX_FMT_YUV420P, false};
     case MovieCodec::raw:
         break;
     }
-    return {"rawvideo", AV_PIX_FMT_BGR24};
+    return {"rawvideo", AV_PIX_FMT_BGR24, false};
 }
 
 // An FFV1 picture in 4 x 4 slices, encoded on 4 threads.
@@ -93,6 +99,7 @@ public:
     // The frame writeFrame converts into.
     AviFrame own;
     AVPixelFormat pixelFormat = AV_PIX_FMT_BGR24;
+    bool convertsRgbx = false;
     bool raw = false;
     int width = 0;
     int height = 0;
@@ -109,54 +116,67 @@ public:
         scaler = nullptr;
         av_frame_free(&source);
         av_frame_free(&frame);
-        ready = false;
     }
 
-    // Allocates the buffers for width x height frames in pixelFormat, once; raw frames need none.
-    int allocate(int width, int height, AVPixelFormat pixelFormat, bool raw);
+    // Allocates the frame for width x height pictures in the stream's pixel format and the
+    // converter from the given source layout, once; raw frames need neither.
+    int allocate(int width, int height, AVPixelFormat pixelFormat, bool raw, AVPixelFormat sourceFormat);
+    // The upright blue, green, red rows the converter takes when it cannot take the picture as
+    // rendered, allocated once.
+    int allocateSource(int width, int height);
 
     AVFrame* frame = nullptr;
-    // The caller's rows, upright, in a buffer padded the way swscale's vector code wants it.
+    // Upright rows, in a buffer padded the way swscale's vector code wants it.
     AVFrame* source = nullptr;
     SwsContext* scaler = nullptr;
-    // Raw frames: the caller's bottom-up rows as they were given.
+    AVPixelFormat scalerSource = AV_PIX_FMT_NONE;
+    // Raw frames: bottom-up blue, green, red rows.
     std::vector<unsigned char> rawPixels;
-    bool ready = false;
 };
 
-int AviFrame::Buffers::allocate(int width, int height, AVPixelFormat pixelFormat, bool raw)
+int AviFrame::Buffers::allocate(int width, int height, AVPixelFormat pixelFormat, bool raw, AVPixelFormat sourceFormat)
 {
-    if (ready)
+    if (frame && (raw || scalerSource == sourceFormat))
         return 0;
-    release();
-    frame = av_frame_alloc();
-    if (!frame)
-        return AVERROR(ENOMEM);
-    frame->format = raw ? AV_PIX_FMT_BGR24 : pixelFormat;
-    frame->width = width;
-    frame->height = height;
-    if (raw) {
-        ready = true; // raw frames point at rawPixels
-        return 0;
+    if (!frame) {
+        frame = av_frame_alloc();
+        if (!frame)
+            return AVERROR(ENOMEM);
+        frame->format = raw ? AV_PIX_FMT_BGR24 : pixelFormat;
+        frame->width = width;
+        frame->height = height;
+        if (raw)
+            return 0; // raw frames point at rawPixels
+        const int result = av_frame_get_buffer(frame, 0);
+        if (result < 0) {
+            av_frame_free(&frame);
+            return result;
+        }
     }
-    int result = av_frame_get_buffer(frame, 0);
-    if (result < 0)
-        return result;
+    sws_freeContext(scaler);
+    scalerSource = AV_PIX_FMT_NONE;
+    scaler = sws_getContext(width, height, sourceFormat, width, height, pixelFormat, SWS_BICUBIC, nullptr, nullptr,
+                            nullptr);
+    if (!scaler)
+        return AVERROR(ENOMEM);
+    scalerSource = sourceFormat;
+    return 0;
+}
+
+int AviFrame::Buffers::allocateSource(int width, int height)
+{
+    if (source)
+        return 0;
     source = av_frame_alloc();
     if (!source)
         return AVERROR(ENOMEM);
     source->format = AV_PIX_FMT_BGR24;
     source->width = width;
     source->height = height;
-    result = av_frame_get_buffer(source, 0);
+    const int result = av_frame_get_buffer(source, 0);
     if (result < 0)
-        return result;
-    scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, pixelFormat, SWS_BICUBIC, nullptr, nullptr,
-                            nullptr);
-    if (!scaler)
-        return AVERROR(ENOMEM);
-    ready = true;
-    return 0;
+        av_frame_free(&source);
+    return result;
 }
 
 AviFrame::AviFrame() : buffers_(std::make_unique<Buffers>())
@@ -248,7 +268,8 @@ int AviEncoder::openCompressor(const CompressionOptions& options)
     if (!s.packet)
         return AVERROR(ENOMEM);
     s.pixelFormat = choice.pixelFormat;
-    return s.own.buffers_->allocate(s.width, s.height, s.pixelFormat, s.raw);
+    s.convertsRgbx = choice.convertsRgbx;
+    return s.own.buffers_->allocate(s.width, s.height, s.pixelFormat, s.raw, AV_PIX_FMT_BGR24);
 }
 
 int AviEncoder::writeHeader()
@@ -265,32 +286,77 @@ int AviEncoder::writeHeader()
 
 int AviEncoder::writeFrame(const unsigned char* bottomUpBgr)
 {
-    const int result = prepareFrame(bottomUpBgr, streams_->own);
-    return result < 0 ? result : writePrepared(streams_->own);
-}
-
-int AviEncoder::prepareFrame(const unsigned char* bottomUpBgr, AviFrame& prepared) const
-{
     const Streams& s = *streams_;
-    AviFrame::Buffers& b = *prepared.buffers_;
-    int result = b.allocate(s.width, s.height, s.pixelFormat, s.raw);
-    if (result < 0)
-        return result;
+    AviFrame::Buffers& b = *s.own.buffers_;
     const int rowBytes = 3 * s.width;
     if (s.raw) {
         b.rawPixels.assign(bottomUpBgr, bottomUpBgr + static_cast<std::size_t>(rowBytes) * s.height);
         b.frame->data[0] = b.rawPixels.data();
         b.frame->linesize[0] = rowBytes;
-        return 0;
+        return writePrepared(streams_->own);
     }
+    int result = b.allocateSource(s.width, s.height);
     // The encoder may still hold a reference on the frame's buffers from its last use.
-    result = av_frame_make_writable(b.frame);
+    if (result >= 0)
+        result = av_frame_make_writable(b.frame);
     if (result < 0)
         return result;
     // Copying from the last row up turns the picture upright.
     for (int y = 0; y < s.height; ++y)
         std::memcpy(b.source->data[0] + static_cast<std::size_t>(b.source->linesize[0]) * y,
                     bottomUpBgr + static_cast<std::size_t>(rowBytes) * (s.height - 1 - y), rowBytes);
+    sws_scale(b.scaler, b.source->data, b.source->linesize, 0, s.height, b.frame->data, b.frame->linesize);
+    return writePrepared(streams_->own);
+}
+
+namespace {
+// Blue, green, red bytes of a row of red, green, blue, unused ones.
+void packBgr(const unsigned char* rgbx, int pixels, unsigned char* bgr)
+{
+    for (int x = 0; x < pixels; ++x, rgbx += 4, bgr += 3) {
+        bgr[0] = rgbx[2];
+        bgr[1] = rgbx[1];
+        bgr[2] = rgbx[0];
+    }
+}
+} // namespace
+
+int AviEncoder::prepareFrame(const unsigned char* bottomUpRgbx, AviFrame& prepared) const
+{
+    const Streams& s = *streams_;
+    AviFrame::Buffers& b = *prepared.buffers_;
+    const bool direct = s.convertsRgbx;
+    int result = b.allocate(s.width, s.height, s.pixelFormat, s.raw, direct ? AV_PIX_FMT_RGB0 : AV_PIX_FMT_BGR24);
+    if (result < 0)
+        return result;
+    const std::size_t inRow = 4 * static_cast<std::size_t>(s.width);
+    if (s.raw) {
+        const std::size_t outRow = 3 * static_cast<std::size_t>(s.width);
+        b.rawPixels.resize(outRow * s.height);
+        for (int y = 0; y < s.height; ++y)
+            packBgr(bottomUpRgbx + inRow * y, s.width, b.rawPixels.data() + outRow * y);
+        b.frame->data[0] = b.rawPixels.data();
+        b.frame->linesize[0] = static_cast<int>(outRow);
+        return 0;
+    }
+    // The encoder may still hold a reference on the frame's buffers from its last use.
+    result = av_frame_make_writable(b.frame);
+    if (result < 0)
+        return result;
+    if (direct) {
+        // The last row first, a row up at every step: the converter reads the picture upright
+        // where it lies.
+        const uint8_t* rows[4] = {bottomUpRgbx + inRow * (s.height - 1), nullptr, nullptr, nullptr};
+        const int strides[4] = {-static_cast<int>(inRow), 0, 0, 0};
+        sws_scale(b.scaler, rows, strides, 0, s.height, b.frame->data, b.frame->linesize);
+        return 0;
+    }
+    result = b.allocateSource(s.width, s.height);
+    if (result < 0)
+        return result;
+    for (int y = 0; y < s.height; ++y)
+        packBgr(bottomUpRgbx + inRow * (s.height - 1 - y), s.width,
+                b.source->data[0] + static_cast<std::size_t>(b.source->linesize[0]) * y);
     sws_scale(b.scaler, b.source->data, b.source->linesize, 0, s.height, b.frame->data, b.frame->linesize);
     return 0;
 }

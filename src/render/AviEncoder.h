@@ -8,7 +8,7 @@
 #include <string>
 
 // A frame made ready for the encoder: converted into the encoder's pixel format (raw frames:
-// the caller's bytes copied). Converting into a frame that was written reuses its buffers.
+// the picture's bytes in the stream's own layout). Converting into a frame that was written reuses its buffers.
 class AviFrame {
 public:
     AviFrame();
@@ -39,9 +39,12 @@ public:
     int writeHeader();
     // Encodes one frame: rows bottom-up, 3 bytes a pixel blue, green, red, no row padding.
     int writeFrame(const unsigned char* bottomUpBgr);
-    // writeFrame in two halves: the conversion, which several threads may run at once (each on
-    // its own frame) once the compressor is open, and the encoding, in the order of the movie.
-    int prepareFrame(const unsigned char* bottomUpBgr, AviFrame& frame) const;
+    // writeFrame in two halves, for a picture as the offscreen renderer reads it back (rows
+    // bottom-up, 4 bytes a pixel red, green, blue and one that is not used, no row padding; the
+    // converter may read up to 64 bytes past its end): the conversion, which several threads may
+    // run at once (each on its own frame) once the compressor is open, and the encoding, in the
+    // order of the movie. The movie is the same as writeFrame's from the same pixels.
+    int prepareFrame(const unsigned char* bottomUpRgbx, AviFrame& frame) const;
     int writePrepared(AviFrame& frame);
     // Flushes the encoder, writes the index and closes the file.
     int finish();

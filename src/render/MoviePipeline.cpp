@@ -186,18 +186,19 @@ void MoviePipeline::render(int index, const SceneFactory& makeScene)
                     result = writer_.prepareFrame(process->frame(), process->frameBytes(), s.frame);
             } else {
                 OffscreenRenderer* finished = &renderer;
-                frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+                frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 +
+                             MovieWriter::pictureRoom);
                 bool rendered = false;
                 if (s.isDrawn) {
                     finished = s.drawn.get();
-                    rendered = finished->readBackBgr(frame.data());
+                    rendered = finished->readBackRgbx(frame.data());
                 } else {
                     SoNode* graph = nullptr;
                     {
                         std::lock_guard<std::recursive_mutex> coin(coinLock());
                         graph = scene->show(s.snapshot, viewport);
                     }
-                    rendered = renderer.draw(graph) && renderer.readBackBgr(frame.data());
+                    rendered = renderer.draw(graph) && renderer.readBackRgbx(frame.data());
                 }
                 if (!rendered)
                     error = finished->lastError();

@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 namespace {
-// The encoder's vector code may read a little past the end of a row.
+// The converter's vector code may read a little past the end of the picture.
 constexpr std::size_t alignment = 64;
 
 std::size_t aligned(std::size_t bytes)
@@ -166,7 +166,7 @@ FrameReply failure(const std::string& reason)
 
 void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& makeScene, int width, int height)
 {
-    const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     // A stop request from the terminal is the parent's to handle; the process ends with its socket.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
@@ -213,7 +213,7 @@ void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& mak
                 std::lock_guard<std::recursive_mutex> coin(coinLock());
                 graph = scene->show(snapshot, viewport);
             }
-            if (renderer.draw(graph) && renderer.readBackBgr(base)) {
+            if (renderer.draw(graph) && renderer.readBackRgbx(base)) {
                 reply.rendered = 1;
             } else {
                 reply = failure(renderer.lastError());
@@ -227,7 +227,7 @@ void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& mak
 
 MovieRenderProcess::MovieRenderProcess(const SceneFactory& makeScene, int width, int height,
                                        const std::vector<std::unique_ptr<MovieRenderProcess>>& inherited)
-    : frameBytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3),
+    : frameBytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
       shared_(std::make_unique<Shared>(aligned(frameBytes_ + alignment)))
 {
     int sockets[2];
@@ -280,6 +280,11 @@ MovieRenderProcess::~MovieRenderProcess()
 const unsigned char* MovieRenderProcess::frame() const
 {
     return shared_->base();
+}
+
+std::size_t MovieRenderProcess::frameBytes() const
+{
+    return frameBytes_ + alignment;
 }
 
 std::string MovieRenderProcess::endedReason()

@@ -32,11 +32,12 @@ public:
     MovieRenderProcess& operator=(const MovieRenderProcess&) = delete;
 
     // Has the process show the snapshot in its scene and render it. On success frame() holds the
-    // movie frame (bottom-up rows, blue, green, red) until the next call; otherwise lastError()
-    // says why.
+    // picture as OffscreenRenderer::readBackRgbx gives it, followed by at least 64 bytes of
+    // room, until the next call; otherwise lastError() says why.
     bool render(const FrameSnapshot& snapshot);
     const unsigned char* frame() const;
-    std::size_t frameBytes() const { return frameBytes_; }
+    // The bytes of frame() that may be read: the picture and the room after it.
+    std::size_t frameBytes() const;
     const std::string& lastError() const { return lastError_; }
     // False when the process could not start (render() then fails with the reason).
     bool started() const { return startError_.empty(); }

@@ -109,7 +109,8 @@ void MovieWriter::writeFrame(const std::vector<unsigned char>& frame)
 
 int MovieWriter::prepareFrame(const unsigned char* frame, std::size_t bytes, AviFrame& prepared) const
 {
-    if (!encoder_ || bytes < frameFormat.sizeImage)
+    const std::size_t pictureBytes = 4 * static_cast<std::size_t>(frameFormat.width) * frameFormat.height + pictureRoom;
+    if (!encoder_ || bytes < pictureBytes)
         return -EINVAL;
     return encoder_->prepareFrame(frame, prepared);
 }

@@ -49,13 +49,17 @@ public:
     // Appends one frame of frameFormat.sizeImage bytes (rows bottom-up, pixels blue, green,
     // red). Dropped when the movie is not open or the frame is too short.
     void writeFrame(const std::vector<unsigned char>& frame);
-    // writeFrame in two halves, for frames made on other threads. prepareFrame converts a frame
-    // for the open movie's compressor; several threads may call it at once, each with its own
-    // prepared frame; it returns 0, or a negative code when the movie is not open, the frame is
-    // too short or the conversion failed (writeErrorText says why). writePreparedFrame appends a
-    // prepared frame, from one thread, in the movie's order.
+    // writeFrame in two halves, for frames rendered on other threads. prepareFrame converts a
+    // picture as OffscreenRenderer::readBackRgbx reads it (4 bytes a pixel, followed by
+    // pictureRoom bytes, which bytes counts) for the open movie's compressor into the frame
+    // writeFrame would append for the same pixels; several threads may call it at once, each with
+    // its own prepared frame; it returns 0, or a negative code when the movie is not open, the
+    // picture is too short or the conversion failed (writeErrorText says why).
+    // writePreparedFrame appends a prepared frame, from one thread, in the movie's order.
     int prepareFrame(const unsigned char* frame, std::size_t bytes, AviFrame& prepared) const;
     static std::string writeErrorText(int code);
+    // The bytes past a picture that prepareFrame's converter may read.
+    static constexpr std::size_t pictureRoom = 64;
     void writePreparedFrame(AviFrame& prepared);
     // Writes the movie's last frames and its index under the temporary name, so that the only
     // step left to close() is naming it. Returns 0, or a nonzero status with the reason in

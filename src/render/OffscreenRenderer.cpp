@@ -283,22 +283,10 @@ bool OffscreenRenderer::readBack()
     return true;
 }
 
-bool OffscreenRenderer::readBackBgr(unsigned char* rows)
+bool OffscreenRenderer::readBackRgbx(unsigned char* rows)
 {
     buffer_.clear();
-    // Four bytes a pixel is the framebuffer's own layout, which the GL copies without converting;
-    // the bytes of each pixel are then put in the frame's order here.
-    rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-    if (!readPixels(GL_RGBA, rgba_.data()))
-        return false;
-    const unsigned char* in = rgba_.data();
-    unsigned char* out = rows;
-    for (std::size_t n = rgba_.size() / 4; n > 0; --n, in += 4, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-    }
-    return true;
+    return readPixels(GL_RGBA, rows);
 }
 
 bool OffscreenRenderer::readPixels(unsigned format, unsigned char* pixels)

@@ -33,9 +33,10 @@ public:
     // returns false with lastError() set when it fails.
     bool draw(SoNode* scene);
     bool readBack();
-    // readBack() in a movie frame's layout, into rows (width() x height() x 3 bytes) instead of
-    // the buffer: rows from the bottom row up, each pixel blue, green, red. The buffer stays empty.
-    bool readBackBgr(unsigned char* rows);
+    // readBack() in the framebuffer's own layout, which the GL copies without converting, into
+    // rows (width() x height() x 4 bytes) instead of the buffer: rows from the bottom row up,
+    // each pixel red, green, blue and a fourth byte of no meaning. The buffer stays empty.
+    bool readBackRgbx(unsigned char* rows);
     // The last rendering: rows from the bottom row of the picture up, 3 bytes a pixel in the
     // order red, green, blue, no gaps between rows.
     const std::vector<unsigned char>& getBuffer() const { return buffer_; }
@@ -56,8 +57,6 @@ private:
     int height_ = 512;
     float background_[3] = {0.0f, 0.0f, 0.0f};
     std::vector<unsigned char> buffer_;
-    // readBackBgr's picture as the GL gives it, kept for the next frame.
-    std::vector<unsigned char> rgba_;
     std::string lastError_;
     std::unique_ptr<Context> context_;
 };

@@ -2,6 +2,7 @@
 // reuse of the compression options, and failures that leave no movie behind.
 #include "AviProbe.h"
 
+#include "render/AviEncoder.h"
 #include "render/MovieWriter.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 constexpr int movieWidth = 320;
@@ -142,6 +145,107 @@ TEST_P(MovieCodecs, OneUprightStreamAtThirtyFramesASecond)
         EXPECT_TRUE(looksLike(frame, 160, movieHeight - 10, 0, 0, 255)) << info.codec;
         EXPECT_TRUE(looksLike(frame, 200, 100, 0, 0, 0)) << info.codec;
     }
+}
+
+namespace {
+// Bottom-up pictures as the offscreen renderer reads them back, with the room the converter may
+// read past them: uniform noise (the chroma filters' hardest case), a dark picture with bright
+// patches (what a growth looks like) and smooth ramps, every fourth byte random.
+std::vector<std::vector<unsigned char>> renderedPictures(int width, int height, int count)
+{
+    std::mt19937 random(17);
+    std::vector<std::vector<unsigned char>> pictures;
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    for (int n = 0; n < count; ++n) {
+        std::vector<unsigned char> picture(pixels * 4 + MovieWriter::pictureRoom);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            unsigned char* p = &picture[i * 4];
+            const int x = static_cast<int>(i % width);
+            const int y = static_cast<int>(i / width);
+            for (int c = 0; c < 4; ++c) {
+                const int noise = static_cast<int>(random() & 255u);
+                switch (n % 3) {
+                case 0:
+                    p[c] = static_cast<unsigned char>(noise);
+                    break;
+                case 1:
+                    p[c] = static_cast<unsigned char>((x / 7 + y / 5 + n) % 4 == 0 ? noise : 0);
+                    break;
+                default:
+                    p[c] = static_cast<unsigned char>((x * (c + 1) + y * (3 - c) + n * 11) % 256);
+                }
+            }
+            p[3] = static_cast<unsigned char>(random() & 255u);
+        }
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+// The same picture in writeFrame's layout: blue, green, red, rows bottom-up as they were.
+std::vector<unsigned char> blueGreenRed(const std::vector<unsigned char>& picture, std::size_t pixels)
+{
+    std::vector<unsigned char> frame(pixels * 3);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        frame[i * 3] = picture[i * 4 + 2];
+        frame[i * 3 + 1] = picture[i * 4 + 1];
+        frame[i * 3 + 2] = picture[i * 4];
+    }
+    return frame;
+}
+
+QByteArray fileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// Pictures converted as rendered (by the movie's rendering threads) make the very movie that the
+// same pixels make as blue, green, red frames, the straightforward recording.
+TEST_P(MovieCodecs, RenderedPicturesMakeTheMovieOfTheirFrames)
+{
+    const struct {
+        int width, height, frames;
+    } sizes[] = {{320, 240, 18}, {204, 148, 9}};
+    for (const auto& size : sizes) {
+        const std::size_t pixels = static_cast<std::size_t>(size.width) * size.height;
+        const auto pictures = renderedPictures(size.width, size.height, size.frames);
+        FixedChooser chooser({GetParam(), 0});
+        MovieWriter framesWriter;
+        MovieWriter picturesWriter;
+        for (MovieWriter* writer : {&framesWriter, &picturesWriter}) {
+            writer->setCompressionChooser(&chooser);
+            writer->setFrameFormat(size.width, size.height);
+            writer->fileName = pathOf(writer == &framesWriter ? "frames.avi" : "pictures.avi");
+            ASSERT_EQ(0, writer->open(0)) << writer->lastError;
+        }
+        // Two frames in turn, as the pipeline's slots reuse theirs.
+        AviFrame prepared[2];
+        for (std::size_t n = 0; n < pictures.size(); ++n) {
+            framesWriter.writeFrame(blueGreenRed(pictures[n], pixels));
+            ASSERT_EQ(0, picturesWriter.prepareFrame(pictures[n].data(), pictures[n].size(), prepared[n % 2]));
+            picturesWriter.writePreparedFrame(prepared[n % 2]);
+        }
+        ASSERT_EQ(0, framesWriter.close()) << framesWriter.lastError;
+        ASSERT_EQ(0, picturesWriter.close()) << picturesWriter.lastError;
+        const QByteArray expected = fileBytes(pathOf("frames.avi"));
+        ASSERT_GT(expected.size(), 0);
+        EXPECT_TRUE(expected == fileBytes(pathOf("pictures.avi"))) << size.width << " x " << size.height;
+    }
+}
+
+// A picture without the room past it is refused, not read beyond its end.
+TEST_F(MovieFolder, PicturesWithoutTheirRoomAreRefused)
+{
+    MovieWriter writer;
+    writer.setFrameFormat(movieWidth, movieHeight);
+    writer.fileName = pathOf("short.avi");
+    ASSERT_EQ(0, writer.open(0));
+    const std::vector<unsigned char> picture(static_cast<std::size_t>(movieWidth) * movieHeight * 4);
+    AviFrame prepared;
+    EXPECT_GT(0, writer.prepareFrame(picture.data(), picture.size(), prepared));
+    writer.discard();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCodecs, MovieCodecs,
