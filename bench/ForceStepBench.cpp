@@ -4,6 +4,7 @@
 #include "BenchScenarios.h"
 
 #include "growth/FastRepulsion.h"
+#include "growth/ForceStep.h"
 #include "growth/ForceThreads.h"
 #include "growth/RepulsionKernel.h"
 #include "model/embryos.h"
@@ -114,6 +115,83 @@ const bool registered = [] {
                 b->Arg(cells);
             b->Unit(benchmark::kMillisecond)->UseRealTime();
         }
+    }
+    return true;
+}();
+// A relaxation step in the parts the literal step does one after another, each timed on its own:
+// preparing (forces obtained, placed flags cleared), the repulsion pass, the per-cell forces with
+// the running total of their lengths (storeAll), the moves, the dependents' placement and the
+// display refresh; beside them the running total alone and an empty call of the force threads,
+// the price of one hand-over. Counters in microseconds per step.
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+void relaxationParts(benchmark::State& state, int threads)
+{
+    embryos& e = embryoOfSize(static_cast<int>(state.range(0)));
+    ForceThreads::setCount(threads);
+    const char* const parts[] = {"prepare_us", "repulsion_us", "storeAll_us", "move_us", "dependents_us", "display_us"};
+    double spent[6] = {};
+    std::vector<float> lengths(static_cast<std::size_t>(e.cellCount));
+    double totalAlone = 0.0;
+    double threadCall = 0.0;
+    for (auto _ : state) {
+        Clock::time_point at[7];
+        at[0] = Clock::now();
+        ForceStep step(e);
+        at[1] = Clock::now();
+        step.computeRepulsion();
+        at[2] = Clock::now();
+        step.storeAll([&](int i) { return step.uniformSpring(i) + step.repulsion(i); });
+        at[3] = Clock::now();
+        const float avg = step.meanForce();
+        for (int i = 0; i < e.cellCount; ++i) {
+            if (!e.cell(i).isDependent())
+                step.displace(i, step.move(i, avg));
+        }
+        at[4] = Clock::now();
+        step.placeDependents();
+        at[5] = Clock::now();
+        e.refreshDisplayArrays();
+        at[6] = Clock::now();
+        for (int k = 0; k < 6; ++k)
+            spent[k] += microseconds(at[k], at[k + 1]);
+
+        for (int i = 0; i < e.cellCount; ++i) {
+            const CVector& f = step.repulsion(i);
+            lengths[static_cast<std::size_t>(i)] = static_cast<float>(std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z));
+        }
+        const Clock::time_point totalStart = Clock::now();
+        float total = 0.0f;
+        for (float length : lengths)
+            total = static_cast<float>(static_cast<double>(total) + length);
+        benchmark::DoNotOptimize(total);
+        const Clock::time_point callStart = Clock::now();
+        ForceThreads::run(ForceThreads::count(), [](int) {});
+        const Clock::time_point callEnd = Clock::now();
+        totalAlone += microseconds(totalStart, callStart);
+        threadCall += microseconds(callStart, callEnd);
+    }
+    const double steps = static_cast<double>(state.iterations());
+    for (int k = 0; k < 6; ++k)
+        state.counters[parts[k]] = spent[k] / steps;
+    state.counters["runningTotal_us"] = totalAlone / steps;
+    state.counters["emptyThreadCall_us"] = threadCall / steps;
+    state.counters["threads"] = ForceThreads::count();
+    ForceThreads::setCount(0);
+}
+
+const bool partsRegistered = [] {
+    for (int threads : {1, 0}) {
+        auto* b = benchmark::RegisterBenchmark(threads == 1 ? "RelaxationParts/1thread" : "RelaxationParts/allcores",
+                                               relaxationParts, threads);
+        for (int cells : benchSizes)
+            b->Arg(cells);
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     return true;
 }();
