@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,8 +119,8 @@ const bool registered = [] {
     }
     return true;
 }();
-// A relaxation step in the parts the literal step does one after another, each timed on its own:
-// preparing (forces obtained, placed flags cleared), the repulsion pass, the per-cell forces with
+// A relaxation step in the parts the literal step (ForceStep::finishInOrder) does one after another,
+// each timed on its own: preparing (forces obtained, placed flags cleared), the repulsion pass, the per-cell forces with
 // the running total of their lengths (storeAll), the moves, the dependents' placement and the
 // display refresh; beside them the running total alone and an empty call of the force threads,
 // the price of one hand-over. Counters in microseconds per step.
@@ -143,6 +144,7 @@ void relaxationParts(benchmark::State& state, int threads)
         Clock::time_point at[7];
         at[0] = Clock::now();
         ForceStep step(e);
+        step.clearPlaced();
         at[1] = Clock::now();
         step.computeRepulsion();
         at[2] = Clock::now();
@@ -185,13 +187,42 @@ void relaxationParts(benchmark::State& state, int threads)
     ForceThreads::setCount(0);
 }
 
+// The same step as the growth makes it: the repulsion pass, then everything after it in one call
+// of the force threads (ForceStep::finish), each timed.
+void relaxationFinish(benchmark::State& state, int threads)
+{
+    embryos& e = embryoOfSize(static_cast<int>(state.range(0)));
+    ForceThreads::setCount(threads);
+    double repulsion = 0.0;
+    double finish = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        ForceStep step(e);
+        step.computeRepulsion();
+        const Clock::time_point repelled = Clock::now();
+        step.finish([&](int i) { return step.uniformSpring(i) + step.repulsion(i); }, nullptr,
+                    MoveRule{/*dependentsPlacedAfter=*/true, /*cutToMinDist=*/false});
+        const Clock::time_point finished = Clock::now();
+        repulsion += microseconds(start, repelled);
+        finish += microseconds(repelled, finished);
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["repulsion_us"] = repulsion / steps;
+    state.counters["finish_us"] = finish / steps;
+    state.counters["threads"] = ForceThreads::count();
+    ForceThreads::setCount(0);
+}
+
 const bool partsRegistered = [] {
     for (int threads : {1, 0}) {
-        auto* b = benchmark::RegisterBenchmark(threads == 1 ? "RelaxationParts/1thread" : "RelaxationParts/allcores",
-                                               relaxationParts, threads);
-        for (int cells : benchSizes)
-            b->Arg(cells);
-        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        const std::string suffix = threads == 1 ? "/1thread" : "/allcores";
+        for (const auto& [name, run] : {std::make_pair("RelaxationParts", relaxationParts),
+                                        std::make_pair("RelaxationFinish", relaxationFinish)}) {
+            auto* b = benchmark::RegisterBenchmark((name + suffix).c_str(), run, threads);
+            for (int cells : benchSizes)
+                b->Arg(cells);
+            b->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
     }
     return true;
 }();

@@ -354,13 +354,14 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
     WorkerBarrier laidOut(plan.workers);
 
     std::vector<WorkerMinDist> found(static_cast<std::size_t>(plan.workers), WorkerMinDist{minDist});
+    WorkerBarrier passDone(plan.workers);
     ForceThreads::run(plan.workers, [&](int worker) {
-        // The layout is spread too: the cells' lines then come from many caches at once.
-        // Nothing starts before all is laid out; worker 0 then summarises the units, which only
-        // the wavefront needs.
-        const int units = paddedCells / maskUnit;
-        workspace.layCells(input, units * worker / plan.workers * maskUnit,
-                           units * (worker + 1) / plan.workers * maskUnit);
+        // The layout is spread too, in the force threads' shares: each worker lays out the cells
+        // it moved at the end of the step before, from its own cache. Nothing starts before all
+        // is laid out; worker 0 then summarises the units, which only the wavefront needs.
+        const int first = ForceThreads::shareStart(input.cellCount, worker, plan.workers);
+        const int last = ForceThreads::shareStart(input.cellCount, worker + 1, plan.workers);
+        workspace.layCells(input, first, worker + 1 == plan.workers ? paddedCells : last);
         laidOut.arriveAndWait();
         if (worker == 0) {
             workspace.summariseUnits(input, data);
@@ -380,14 +381,16 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
             else
                 std::this_thread::yield();
         }
+        // Every worker hands on the sums of its own share, where the force step goes on with them.
+        passDone.arriveAndWait();
+        for (int i = first; i < last; ++i) {
+            if (data.takesPart[i])
+                push[i] = CVector(data.sumX[i], data.sumY[i], data.sumZ[i]);
+        }
     });
 
     for (const WorkerMinDist& f : found)
         minDist = std::min(minDist, static_cast<float>(f.value));
-    for (int i = 0; i < input.cellCount; ++i) {
-        if (data.takesPart[i])
-            push[i] = CVector(data.sumX[i], data.sumY[i], data.sumZ[i]);
-    }
     return minDist;
 }
 

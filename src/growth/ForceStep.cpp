@@ -4,23 +4,62 @@
 #include "growth/ForceThreads.h"
 #include "growth/NonFinitePositions.h"
 #include "growth/RepulsionKernel.h"
+#include "growth/WorkerBarrier.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
 
 namespace {
-// Cells per force thread below which waking another thread costs more than it saves: a force
-// is a few springs and sums, some tens of nanoseconds, a wake-up of spinning threads a few
-// microseconds.
-constexpr int cellsPerForceWorker = 128;
+// Cells per force thread below which another thread costs more than it saves: a force is a few
+// springs and sums, some tens of nanoseconds, a meeting of the threads about a microsecond.
+constexpr int cellsPerForceWorker = 64;
 
 float forceLength(const CVector& force)
 {
     return static_cast<float>(std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z));
+}
+
+void placeOnMidpoint(CVertexStruct& c, const CVertexStruct& a, const CVertexStruct& b)
+{
+    c.x = static_cast<float>((static_cast<double>(a.x) + b.x) * 0.5);
+    c.y = static_cast<float>((static_cast<double>(a.y) + b.y) * 0.5);
+    c.z = static_cast<float>((static_cast<double>(a.z) + b.z) * 0.5);
+    c.placed = 1;
+}
+
+// Puts dependent cell i on the midpoint of its parents when both are placed and it is not yet;
+// whether it did.
+bool placeOnPlacedParents(embryos& e, int i)
+{
+    CVertexStruct& c = e.cell(i);
+    if (c.placed)
+        return false;
+    const CVertexStruct& a = e.cell(c.parent1);
+    const CVertexStruct& b = e.cell(c.parent2);
+    if (!a.placed || !b.placed)
+        return false;
+    placeOnMidpoint(c, a, b);
+    return true;
+}
+
+// The arrays of the steps, kept from step to step, one set a growing thread.
+struct StepArrays {
+    std::vector<CVector> forces;
+    std::vector<float> lengths;
+    std::vector<float> positions;
+    // Dependent cells of each worker's share whose parent is dependent too.
+    std::vector<std::vector<int>> waiting;
+};
+
+StepArrays& stepArrays()
+{
+    thread_local StepArrays arrays;
+    return arrays;
 }
 } // namespace
 
@@ -33,7 +72,7 @@ float largestPeak(const CVertexStruct& cell)
     return cell.peak3;
 }
 
-ForceStep::ForceStep(embryos& embryo) : embryo_(embryo)
+ForceStep::ForceStep(embryos& embryo) : embryo_(embryo), forces_(stepArrays().forces), lengths_(stepArrays().lengths)
 {
     const std::size_t triangleTotal = embryo.triangles.size();
     // The repulsion range shrinks once the embryo has grown for a while and again when it is large.
@@ -48,13 +87,15 @@ ForceStep::ForceStep(embryos& embryo) : embryo_(embryo)
     embryo.springConstant = k_;
     kk_ = static_cast<float>(static_cast<double>(k_) * k_);
 
+    // Every entry is written before it is read: by the repulsion pass or by storeAll.
+    const std::size_t n = static_cast<std::size_t>(embryo.cellCount);
     try {
-        forces_.resize(static_cast<std::size_t>(embryo.cellCount));
+        forces_.resize(n);
+        lengths_.resize(n);
+        stepArrays().positions.resize(3 * n);
     } catch (const std::bad_alloc&) {
         throw TextError("Failure to allocate memory in forces.");
     }
-    for (int i = 0; i < embryo.cellCount; ++i)
-        embryo.cell(i).placed = 0;
 }
 
 void ForceStep::computeRepulsion(const unsigned char* takesPart)
@@ -68,51 +109,241 @@ void ForceStep::computeRepulsion(const unsigned char* takesPart)
     minDist_ = repulsionKernel()(input, forces_.data(), minDist_);
 }
 
+CVector ForceStep::position(int i) const
+{
+    if (!positions_)
+        return embryo_.cell(i).position();
+    const float* p = positions_ + 3 * static_cast<std::size_t>(i);
+    return CVector(p[0], p[1], p[2]);
+}
+
 CVector ForceStep::uniformSpring(int i) const
 {
-    const CVertexStruct& c = embryo_.cell(i);
-    const CVector here = c.position();
+    const CVector here = position(i);
     CVector s;
-    for (short n : c.neighbors)
-        s = s + static_cast<double>(k_) * (embryo_.cell(n).position() - here);
+    for (short n : embryo_.cell(i).neighbors)
+        s = s + static_cast<double>(k_) * (position(n) - here);
     return s;
+}
+
+void ForceStep::clearPlaced()
+{
+    for (int i = 0; i < embryo_.cellCount; ++i)
+        embryo_.cell(i).placed = 0;
 }
 
 void ForceStep::storeAll(const std::function<CVector(int)>& force, const unsigned char* taking)
 {
+    for (int i = 0; i < embryo_.cellCount; ++i) {
+        CVector& f = forces_[static_cast<std::size_t>(i)];
+        if (taking && !taking[i]) {
+            f = CVector();
+            continue;
+        }
+        f = force(i);
+        total_ = static_cast<float>(static_cast<double>(total_) + forceLength(f));
+        ++counted_;
+    }
+}
+
+void ForceStep::finishInOrder(const std::function<CVector(int)>& force, const unsigned char* taking, MoveRule rule)
+{
+    clearPlaced();
+    storeAll(force, taking);
+    moveInOrder(meanForce(), rule);
+}
+
+void ForceStep::moveInOrder(float avg, MoveRule rule)
+{
+    for (int i = 0; i < embryo_.cellCount; ++i) {
+        if (!rule.dependentsPlacedAfter || !embryo_.cell(i).isDependent())
+            displace(i, move(i, avg, rule));
+    }
+    if (rule.dependentsPlacedAfter)
+        placeDependents();
+    embryo_.refreshDisplayArrays();
+}
+
+void ForceStep::finish(const std::function<CVector(int)>& force, const unsigned char* taking, MoveRule rule)
+{
+    if (repulsionKernel() == referenceRepulsion) {
+        finishInOrder(force, taking, rule);
+        return;
+    }
+    finishOnThreads(force, taking, rule, WorkerBarrier::workersFor(embryo_.cellCount / cellsPerForceWorker));
+}
+
+void ForceStep::finishOnThreads(const std::function<CVector(int)>& force, const unsigned char* taking, MoveRule rule,
+                                int workers)
+{
+    // Each worker keeps to its own share of the cells from the forces to the display, the share
+    // the repulsion pass gave it, so that the cells, forces and display entries it writes stay
+    // in its cache. The positions at the start of the step are copied side by side first: the
+    // springs read them for neighbours all over the embryo, a few to a cache line instead of one.
+    // Every worker forms the running total itself, in cell order, rather than wait for one to
+    // hand it round; the dependents on dependents are placed by worker 0 once all others are through.
     const int n = embryo_.cellCount;
-    lengths_.resize(static_cast<std::size_t>(n));
-    const int workers = std::max(1, std::min(ForceThreads::count(), n / cellsPerForceWorker));
+    float* const start = stepArrays().positions.data();
+    std::vector<std::vector<int>>& waiting = stepArrays().waiting;
+    waiting.resize(static_cast<std::size_t>(workers));
+    // A triangle index to rebuild (never after a growth operation) is left to a literal refresh.
+    const bool displayOnThreads = embryo_.triangleDisplayCurrent();
+    std::atomic<bool> nonFinite{false};
+    float avg = 0.0f;
+    WorkerBarrier positionsTaken(workers), forcesStored(workers), cellsMoved(workers), dependentsPlaced(workers);
+
+    positions_ = start;
     ForceThreads::run(workers, [&](int worker) {
-        const int end = static_cast<int>(static_cast<long long>(n) * (worker + 1) / workers);
-        for (int i = static_cast<int>(static_cast<long long>(n) * worker / workers); i < end; ++i) {
+        const int first = ForceThreads::shareStart(n, worker, workers);
+        const int last = ForceThreads::shareStart(n, worker + 1, workers);
+        for (int i = first; i < last; ++i) {
+            const CVertexStruct& c = embryo_.cell(i);
+            float* p = start + 3 * static_cast<std::size_t>(i);
+            p[0] = c.x;
+            p[1] = c.y;
+            p[2] = c.z;
+        }
+        positionsTaken.arriveAndWait();
+
+        for (int i = first; i < last; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (taking && !taking[i]) {
+                forces_[k] = CVector();
+                continue;
+            }
+            forces_[k] = force(i);
+            lengths_[k] = forceLength(forces_[k]);
+        }
+        forcesStored.arriveAndWait();
+
+        float total = 0.0f;
+        int counted = 0;
+        for (int i = 0; i < n; ++i) {
             if (taking && !taking[i])
                 continue;
-            const CVector f = force(i);
-            forces_[static_cast<std::size_t>(i)] = f;
-            lengths_[static_cast<std::size_t>(i)] = forceLength(f);
+            total = static_cast<float>(static_cast<double>(total) + lengths_[static_cast<std::size_t>(i)]);
+            ++counted;
+        }
+        const float workerAvg = meanForceOf(total, counted);
+        if (worker == 0) {
+            total_ = total;
+            counted_ = counted;
+            avg = workerAvg;
+        }
+
+        // A move to a place that is not finite is only noted here: the step is then undone from
+        // the copied positions and done again literally, which raises the error.
+        bool finite = true;
+        for (int i = first; i < last; ++i) {
+            CVertexStruct& c = embryo_.cell(i);
+            if (rule.dependentsPlacedAfter && c.isDependent()) {
+                c.placed = 0;
+                continue;
+            }
+            const CVector d = move(i, workerAvg, rule);
+            c.x = static_cast<float>(c.x + d.x);
+            c.y = static_cast<float>(c.y + d.y);
+            c.z = static_cast<float>(c.z + d.z);
+            c.placed = 1;
+            finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+        }
+        if (!finite)
+            nonFinite.store(true, std::memory_order_relaxed);
+        cellsMoved.arriveAndWait();
+        if (nonFinite.load(std::memory_order_relaxed))
+            return;
+
+        std::vector<int>& ownWaiting = waiting[static_cast<std::size_t>(worker)];
+        ownWaiting.clear();
+        if (rule.dependentsPlacedAfter) {
+            // A dependent cell's place is the midpoint of its parents' final places, whichever
+            // pass puts it there: those on two moved cells now, the others on worker 0 after.
+            for (int i = first; i < last; ++i) {
+                CVertexStruct& c = embryo_.cell(i);
+                if (!c.isDependent())
+                    continue;
+                const CVertexStruct& a = embryo_.cell(c.parent1);
+                const CVertexStruct& b = embryo_.cell(c.parent2);
+                if (a.isDependent() || b.isDependent())
+                    ownWaiting.push_back(i);
+                else
+                    placeOnMidpoint(c, a, b);
+            }
+        }
+        if (displayOnThreads) {
+            // The waiting cells' entries follow their placing.
+            int from = first;
+            for (int i : ownWaiting) {
+                embryo_.refreshCellDisplay(from, i);
+                from = i + 1;
+            }
+            embryo_.refreshCellDisplay(from, last);
+        }
+        dependentsPlaced.arrive();
+        if (worker == 0) {
+            dependentsPlaced.wait();
+            placeWaiting(waiting, displayOnThreads);
         }
     });
-    for (int i = 0; i < n; ++i) {
-        if (taking && !taking[i])
-            continue;
-        total_ = static_cast<float>(static_cast<double>(total_) + lengths_[static_cast<std::size_t>(i)]);
-        ++counted_;
+    positions_ = nullptr;
+
+    if (nonFinite.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < n; ++i) {
+            CVertexStruct& c = embryo_.cell(i);
+            const float* p = start + 3 * static_cast<std::size_t>(i);
+            c.x = p[0];
+            c.y = p[1];
+            c.z = p[2];
+        }
+        clearPlaced();
+        moveInOrder(avg, rule);
+    } else if (!displayOnThreads) {
+        embryo_.refreshDisplayArrays();
+    }
+}
+
+void ForceStep::placeWaiting(const std::vector<std::vector<int>>& waiting, bool refreshDisplay)
+{
+    // Passes as placeDependents makes them, over the waiting cells only, in cell order.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (const std::vector<int>& share : waiting) {
+            for (int i : share)
+                changed = placeOnPlacedParents(embryo_, i) || changed;
+        }
+    }
+    if (refreshDisplay) {
+        for (const std::vector<int>& share : waiting) {
+            for (int i : share)
+                embryo_.refreshCellDisplay(i, i + 1);
+        }
     }
 }
 
 float ForceStep::meanForce() const
 {
-    if (counted_ == 0 || total_ == 0.0f)
-        return std::numeric_limits<float>::max();
-    return static_cast<float>(static_cast<double>(total_) / counted_);
+    return meanForceOf(total_, counted_);
 }
 
-CVector ForceStep::move(int i, float avg) const
+float ForceStep::meanForceOf(float total, int counted)
+{
+    if (counted == 0 || total == 0.0f)
+        return std::numeric_limits<float>::max();
+    return static_cast<float>(static_cast<double>(total) / counted);
+}
+
+CVector ForceStep::move(int i, float avg, MoveRule rule) const
 {
     const CVector& f = forces_[static_cast<std::size_t>(i)];
     const double m = minDist_;
-    return CVector(m * f.x * 0.1 / avg, m * f.y * 0.1 / avg, m * f.z * 0.1 / avg);
+    const CVector d(m * f.x * 0.1 / avg, m * f.y * 0.1 / avg, m * f.z * 0.1 / avg);
+    if (!rule.cutToMinDist)
+        return d;
+    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(m < length))
+        return d;
+    return CVector(d.x * (0.9 * m) / length, d.y * (0.9 * m) / length, d.z * (0.9 * m) / length);
 }
 
 void ForceStep::displace(int i, const CVector& move)
@@ -169,18 +400,8 @@ void ForceStep::placeDependents()
     while (changed) {
         changed = false;
         for (int i = 0; i < embryo_.cellCount; ++i) {
-            CVertexStruct& c = embryo_.cell(i);
-            if (!c.isDependent() || c.placed)
-                continue;
-            const CVertexStruct& a = embryo_.cell(c.parent1);
-            const CVertexStruct& b = embryo_.cell(c.parent2);
-            if (!a.placed || !b.placed)
-                continue;
-            c.x = static_cast<float>((static_cast<double>(a.x) + b.x) * 0.5);
-            c.y = static_cast<float>((static_cast<double>(a.y) + b.y) * 0.5);
-            c.z = static_cast<float>((static_cast<double>(a.z) + b.z) * 0.5);
-            c.placed = 1;
-            changed = true;
+            if (embryo_.cell(i).isDependent())
+                changed = placeOnPlacedParents(embryo_, i) || changed;
         }
     }
 }

@@ -193,6 +193,12 @@ void ForceThreads::run(int workers, const std::function<void(int)>& task)
     pool().run(workers, task);
 }
 
+int ForceThreads::shareStart(int cells, int worker, int workers)
+{
+    const long long units = (cells + shareUnit - 1) / shareUnit;
+    return static_cast<int>(std::min<long long>(cells, units * worker / workers * shareUnit));
+}
+
 bool ForceThreads::allWorkersAsleep()
 {
     return pool().allAsleep();

@@ -19,6 +19,13 @@ public:
     // Runs task(worker) for worker 0 .. workers-1 at the same time, worker 0 on the calling
     // thread, and returns when all have finished.
     static void run(int workers, const std::function<void(int)>& task);
+    // The first cell of a worker's share when `workers` workers split `cells` cells (worker ==
+    // workers gives `cells`): whole units of shareUnit cells, so that no two workers write one
+    // cache line of a per-cell array. Kernels that split the cells alike find the cells a worker
+    // wrote in the kernel before still in its own cache.
+    static int shareStart(int cells, int worker, int workers);
+    static constexpr int shareUnit = 16;
+
     // Whether every pooled thread sleeps, no call having come for longer than they spin; the
     // next call then has to wake them. Asked from the thread that makes the calls.
     static bool allWorkersAsleep();

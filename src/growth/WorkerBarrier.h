@@ -20,10 +20,19 @@ public:
     // Returns once all workers have called it; what each wrote before is then visible to all.
     void arriveAndWait()
     {
-        if (waiting_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        arrive();
+        wait();
+    }
+
+    // The two halves of arriveAndWait, for a worker that does not need the others' results:
+    // it arrives and goes on, while the one that needs them waits.
+    void arrive()
+    {
+        if (waiting_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             open_.store(true, std::memory_order_release);
-            return;
-        }
+    }
+    void wait()
+    {
         // The wait is short unless a worker lost its core on a loaded machine: then give it way.
         for (int spins = 0; !open_.load(std::memory_order_acquire);) {
             if (++spins < 2000)

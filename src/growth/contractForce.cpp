@@ -54,29 +54,19 @@ int contractForce(embryos& embryo, int mode, float scale)
         throw TextError("Unknown parameter in contractForce.");
 
     step.computeRepulsion();
-    step.storeAll([&](int i) {
-        const CVertexStruct& ci = embryo.cell(i);
-        const CVector here = ci.position();
-        CVector spring;
-        for (short j : ci.neighbors) {
-            const CVertexStruct& cj = embryo.cell(j);
-            const float edgeStiffness = stiffness(ci, cj, mode, scale, step.springConstant()).value;
-            spring = spring + static_cast<double>(edgeStiffness) * (cj.position() - here);
-        }
-        return spring + step.repulsion(i);
-    });
     keepLastSpring(embryo, mode, scale, step.springConstant());
-
     // No move may be longer than the smallest repelling distance of the step.
-    const float avg = step.meanForce();
-    const double limit = step.minDist();
-    for (int i = 0; i < embryo.cellCount; ++i) {
-        CVector d = step.move(i, avg);
-        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        if (limit < length)
-            d = CVector(d.x * (0.9 * limit) / length, d.y * (0.9 * limit) / length, d.z * (0.9 * limit) / length);
-        step.displace(i, d);
-    }
-    embryo.refreshDisplayArrays();
+    step.finish(
+        [&](int i) {
+            const CVertexStruct& ci = embryo.cell(i);
+            const CVector here = step.position(i);
+            CVector spring;
+            for (short j : ci.neighbors) {
+                const float edgeStiffness = stiffness(ci, embryo.cell(j), mode, scale, step.springConstant()).value;
+                spring = spring + static_cast<double>(edgeStiffness) * (step.position(j) - here);
+            }
+            return spring + step.repulsion(i);
+        },
+        nullptr, MoveRule{/*dependentsPlacedAfter=*/false, /*cutToMinDist=*/true});
     return 1;
 }

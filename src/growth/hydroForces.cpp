@@ -35,18 +35,13 @@ int embryos::hydroForces(int mode)
         active[static_cast<std::size_t>(i)] = isActive(*this, cell(i), mode) ? 1 : 0;
 
     step.computeRepulsion(active.data());
-    step.storeAll(
+    // Inactive cells have a zero force and keep their place; dependents move by their own force.
+    step.finish(
         [&](int i) {
             const CVertexStruct& c = cell(i);
             const CVector hydro = (static_cast<double>(strength(c, mode)) * -5.0 / 255.0) * c.normal;
             return step.uniformSpring(i) + step.repulsion(i) + hydro;
         },
-        active.data());
-
-    // Inactive cells have a zero force and keep their place; dependents move by their own force.
-    const float avg = step.meanForce();
-    for (int i = 0; i < cellCount; ++i)
-        step.displace(i, step.move(i, avg));
-    refreshDisplayArrays();
+        active.data(), MoveRule());
     return 1;
 }

@@ -8,14 +8,7 @@ int embryos::relaxForces()
     ForceStep step(*this);
     step.computeRepulsion();
     // Dependent cells get a force and count in the mean although they are not moved by it.
-    step.storeAll([&](int i) { return step.uniformSpring(i) + step.repulsion(i); });
-
-    const float avg = step.meanForce();
-    for (int i = 0; i < cellCount; ++i) {
-        if (!cell(i).isDependent())
-            step.displace(i, step.move(i, avg));
-    }
-    step.placeDependents();
-    refreshDisplayArrays();
+    step.finish([&](int i) { return step.uniformSpring(i) + step.repulsion(i); }, nullptr,
+                MoveRule{/*dependentsPlacedAfter=*/true, /*cutToMinDist=*/false});
     return 1;
 }

@@ -61,6 +61,14 @@ void embryos::refreshTriangleDisplay()
     triangleIndexCurrent_ = true;
 }
 
+bool embryos::triangleDisplayCurrent() const
+{
+    const std::size_t n = static_cast<std::size_t>(cellCount);
+    return triangleCount == static_cast<int32_t>(triangles.size()) && points.size() == n && diffuseColors.size() == n &&
+           specularColors.size() == n && ambientColors.size() == n && triangleIndexCurrent_ &&
+           coordIndex.size() == 4 * static_cast<std::size_t>(triangleCount);
+}
+
 void embryos::refreshCellDisplay(int first, int last)
 {
     for (std::size_t i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(last); ++i) {

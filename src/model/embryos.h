@@ -60,6 +60,9 @@ public:
     // first .. last-1, and ranges that do not overlap may be filled at the same time.
     void refreshTriangleDisplay();
     void refreshCellDisplay(int first, int last);
+    // Whether refreshTriangleDisplay would change nothing: the arrays are sized for the counts and
+    // coordIndex holds the triangle list.
+    bool triangleDisplayCurrent() const;
     // Every edit of the triangle list calls this, so that the next refresh rebuilds coordIndex.
     // Walking the list is most of a refresh's time, and diffusion and force steps leave it as it is.
     void noteTriangleEdit() { triangleIndexCurrent_ = false; }

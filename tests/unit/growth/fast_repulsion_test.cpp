@@ -3,6 +3,7 @@
 // steps of every kind with either kernel. Everything must agree to the bit.
 #include "growth/CellFixture.h"
 #include "growth/FastRepulsion.h"
+#include "growth/ForceStepKinds.h"
 #include "growth/ForceThreads.h"
 #include "growth/RepulsionKernel.h"
 #include "model/TestAncestor.h"
@@ -269,21 +270,7 @@ TEST(FastRepulsion, MatchesTheReferenceOnNearlyCoincidentCells)
 }
 
 namespace {
-// The force steps, each on a grown embryo, with peaks for the hydro and contracting modes.
-struct StepKind {
-    const char* name;
-    std::function<void(embryos&)> step;
-};
-
-const StepKind stepKinds[] = {
-    {"relaxForces", [](embryos& e) { e.relaxForces(); }},
-    {"hydroForces(0)", [](embryos& e) { e.hydroForces(0); }},
-    {"hydroForces(1)", [](embryos& e) { e.hydroForces(1); }},
-    {"contractForce(0)", [](embryos& e) { contractForce(e, 0, 1.0f); }},
-    {"contractForce(1)", [](embryos& e) { contractForce(e, 1, 1.0f); }},
-};
-
-std::vector<float> stepTrail(const StepKind& kind, unsigned cycleCount, RepulsionKernel kernel, int divisions = 2)
+std::vector<float> stepTrail(const ForceStepKind& kind, unsigned cycleCount, RepulsionKernel kernel, int divisions = 2)
 {
     // The larger embryos are grown with the fast kernel, which the smaller ones check.
     auto e = grownEmbryo(divisions, 3, 21u, divisions > 2 ? fastRepulsion : referenceRepulsion);
@@ -316,7 +303,7 @@ std::vector<float> stepTrail(const StepKind& kind, unsigned cycleCount, Repulsio
 
 TEST(FastRepulsion, ForceStepsOfEveryKindMoveCellsExactlyAsWithTheReference)
 {
-    for (const StepKind& kind : stepKinds) {
+    for (const ForceStepKind& kind : forceStepKinds) {
         for (unsigned cycleCount : {10u, 600u}) {
             const std::vector<float> expected = stepTrail(kind, cycleCount, referenceRepulsion);
             const std::vector<float> actual = stepTrail(kind, cycleCount, fastRepulsion);
@@ -378,7 +365,7 @@ TEST(FastRepulsion, OneThreadComputesEveryPairTermOnce)
 TEST(FastRepulsion, ForceStepsMoveCellsAlikeOnAnyNumberOfThreads)
 {
     // Large enough that the per-cell forces are spread over the threads too.
-    for (const StepKind& kind : stepKinds) {
+    for (const ForceStepKind& kind : forceStepKinds) {
         ForceThreads::setCount(1);
         const std::vector<float> expected = stepTrail(kind, 10u, fastRepulsion, 4);
         for (int threads : {2, 7, 16}) {
