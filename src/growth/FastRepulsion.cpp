@@ -60,12 +60,15 @@ struct Workspace {
     LineVector<long long> takesPart;
     std::vector<unsigned char> unitPlain;
     std::vector<int> relatedStart, relatedUnits, filled;
+    // The pairs of units (lower, higher) that a cell and one of its parents make, gathered by
+    // each worker from the cells it lays out.
+    std::vector<std::vector<std::pair<int, int>>> relations;
     std::unique_ptr<RowProgress[]> progress;
     int progressRows = 0;
 
-    // Sizes the arrays and sets the row progress; the cells are laid out by layCells,
-    // then the units summarised by summariseUnits, which also points `data` at its lists.
-    RepulsionTileData prepare(const RepulsionInput& input)
+    // Sizes the arrays and sets the row progress; the cells are laid out by layCells on each
+    // worker, then the units summarised by summariseUnits, which also points `data` at its lists.
+    RepulsionTileData prepare(const RepulsionInput& input, int workers)
     {
         const int blockSize = repulsionBlockSize;
         const int padded = (input.cellCount + blockSize - 1) / blockSize * blockSize;
@@ -73,6 +76,8 @@ struct Workspace {
         for (LineVector<double>* v : {&x, &y, &z, &parent1, &parent2, &sumX, &sumY, &sumZ})
             v->resize(n);
         takesPart.resize(n);
+        unitPlain.resize(n / maskUnit);
+        relations.resize(static_cast<std::size_t>(workers));
 
         const int rows = padded / blockSize;
         if (rows > progressRows) {
@@ -101,10 +106,13 @@ struct Workspace {
         return data;
     }
 
-    // Cells begin .. end-1 of the padded range.
-    void layCells(const RepulsionInput& input, int begin, int end)
+    // Cells begin .. end-1 of the padded range, laid out by worker `worker`, which also notes
+    // whether the units that start among them take part whole, and the relations of their cells.
+    void layCells(const RepulsionInput& input, int begin, int end, int worker)
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::vector<std::pair<int, int>>& found = relations[static_cast<std::size_t>(worker)];
+        found.clear();
         for (int i = begin; i < end; ++i) {
             const bool real = i < input.cellCount;
             const CVertexStruct* c = real ? &input.cells[i] : nullptr;
@@ -115,11 +123,24 @@ struct Workspace {
             parent2[i] = real ? c->parent2 : -1.0;
             takesPart[i] = real && (!input.takesPart || input.takesPart[i]) ? -1LL : 0LL;
             sumX[i] = sumY[i] = sumZ[i] = 0.0;
+            for (const short parent : {real ? c->parent1 : short(-1), real ? c->parent2 : short(-1)}) {
+                if (parent >= 0)
+                    found.push_back(std::minmax(i / maskUnit, parent / maskUnit));
+            }
+        }
+        // A unit belongs to the worker with its first cell; only its real cells count.
+        for (int u = (begin + maskUnit - 1) / maskUnit; u * maskUnit < end; ++u) {
+            unsigned char plain = 1;
+            for (int i = u * maskUnit; i < std::min((u + 1) * maskUnit, input.cellCount); ++i) {
+                if (input.takesPart && !input.takesPart[i])
+                    plain = 0;
+            }
+            unitPlain[static_cast<std::size_t>(u)] = plain;
         }
     }
 
-    // Which units take part whole, and which pairs of units hold a parent and its dependent, from
-    // the laid-out cells, which are contiguous, unlike the embryo's; points data at them.
+    // Which units hold a parent and its dependent, from the workers' relations; points data at
+    // them and at the units that take part whole.
     void summariseUnits(const RepulsionInput& input, RepulsionTileData& data);
 };
 
@@ -130,20 +151,11 @@ void Workspace::summariseUnits(const RepulsionInput& input, RepulsionTileData& d
     // unit, then sorted and made unique within each bucket, which holds only a few: a sort of
     // them all would take longer than the rest of a small embryo's layout.
     const auto eachRelation = [&](const auto& visit) {
-        for (int i = 0; i < input.cellCount; ++i) {
-            for (const double parent : {parent1[static_cast<std::size_t>(i)], parent2[static_cast<std::size_t>(i)]}) {
-                if (parent >= 0.0) {
-                    const std::pair<int, int> r = std::minmax(i / maskUnit, static_cast<int>(parent) / maskUnit);
-                    visit(static_cast<std::size_t>(r.first), r.second);
-                }
-            }
+        for (const std::vector<std::pair<int, int>>& found : relations) {
+            for (const std::pair<int, int>& r : found)
+                visit(static_cast<std::size_t>(r.first), r.second);
         }
     };
-    unitPlain.assign(static_cast<std::size_t>(units), 1);
-    for (int i = 0; i < input.cellCount; ++i) {
-        if (!takesPart[static_cast<std::size_t>(i)])
-            unitPlain[static_cast<std::size_t>(i / maskUnit)] = 0;
-    }
     relatedStart.assign(static_cast<std::size_t>(units) + 1, 0);
     eachRelation([&](std::size_t low, int) { ++relatedStart[low + 1]; });
     for (std::size_t u = 0; u < static_cast<std::size_t>(units); ++u)
@@ -348,7 +360,7 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
     // The caller's workspace; inside the workers, the name would be each worker's own.
     thread_local Workspace callerWorkspace;
     Workspace& workspace = callerWorkspace;
-    RepulsionTileData data = workspace.prepare(input);
+    RepulsionTileData data = workspace.prepare(input, plan.workers);
     RepulsionSchedule schedule(data, tileKernels(lanes), workspace.progress.get(), plan);
     const int paddedCells = repulsionBlocks(input.cellCount) * repulsionBlockSize;
     WorkerBarrier laidOut(plan.workers);
@@ -361,7 +373,7 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
         // is laid out; worker 0 then summarises the units, which only the wavefront needs.
         const int first = ForceThreads::shareStart(input.cellCount, worker, plan.workers);
         const int last = ForceThreads::shareStart(input.cellCount, worker + 1, plan.workers);
-        workspace.layCells(input, first, worker + 1 == plan.workers ? paddedCells : last);
+        workspace.layCells(input, first, worker + 1 == plan.workers ? paddedCells : last, worker);
         laidOut.arriveAndWait();
         if (worker == 0) {
             workspace.summariseUnits(input, data);
