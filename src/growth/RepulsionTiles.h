@@ -13,6 +13,11 @@
 // w = d d2 kk is rounded once from the exact product whichever pair is multiplied first, as the
 // product of two floats is exact in double; d2 kk is formed first, while the square root is
 // still being taken, so that only one multiplication waits for d.
+// The terms are divided. Correctly rounded quotients can be had from one reciprocal per w and a
+// fused multiply-add correction per component, but on a Zen 3 core that was no faster (from a
+// double reciprocal) or up to 40 % slower (from a float one): the tile waits on the latency of
+// each pair's chain from distance to term, which the correction lengthens, more than on the
+// divider.
 #pragma once
 
 #include "growth/RepulsionTileData.h"
