@@ -8,10 +8,12 @@ namespace {
 // (64 cells: 7.6 us on one thread, 12 us on 15; 128 cells: 28 us on one, 16 us on 15).
 constexpr int threadsPayFrom = 96;
 // Time of a row tile and of a shared tile on all cores, in shared tiles of one thread. One
-// thread spends 0.87 of a shared tile's time on a row tile. With every core busy (5000 cells, 15
-// threads) the wavefront's tiles took 1.42 times their time on one thread and full-row pieces
-// 1.07 times theirs: a shared tile's column sums come from the core of the row before.
-constexpr double rowTileCost = 0.87;
+// thread spends 0.91 of a shared tile's time on a row tile (full rows against the wavefront
+// alone, one thread, 2000 to 10000 cells: 0.90 to 0.915; 0.86 to 0.87 before the shared tile
+// lost its three blends per row). With every core busy (5000 cells, 15 threads) the wavefront's
+// tiles took 1.42 times their time on one thread and full-row pieces 1.07 times theirs: a shared
+// tile's column sums come from the core of the row before.
+constexpr double rowTileCost = 0.91;
 constexpr double sharedTileCost = 1.33;
 // The wavefront's fill and drain, in tiles per thread: at 5000 cells on 15 threads, 68 wavefront
 // rows took 3.37 ms, 72 rows 3.69 ms and all 79 rows 4.06 ms (best of three each).
