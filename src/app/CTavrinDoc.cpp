@@ -401,8 +401,9 @@ RunOutcome CTavrinDoc::runGrowth()
         }
         movieView_ = std::make_unique<HeadlessView>(root_);
     }
-    // The movie's rendering processes keep cores of their own for the run, as in grow --movie.
-    const ForceThreads::CoresLeft coresLeft(pipeline_ && pipeline_->rendersInProcesses() ? pipeline_->renderers() : 0);
+    // The movie's rendering processes and its writer keep cores of their own for the run, as in
+    // grow --movie.
+    const ForceThreads::CoresLeft coresLeft(pipeline_ ? pipeline_->coresKeptBusy() : 0);
     DocumentRunHost host(*this);
     const RunOutcome outcome = growthRun(growth, embryo, host);
     // A run that did not finish its movie drops the frames still held.

@@ -82,8 +82,8 @@ int grow(const GrowOptions& options)
         if (!warning.empty())
             std::cerr << "kelmora-cli grow: warning: " << warning << "\n";
     }
-    // The movie's rendering processes keep cores of their own.
-    const ForceThreads::CoresLeft coresLeft(movie ? movie->renderingProcesses() : 0);
+    // The movie's rendering processes and its writer keep cores of their own.
+    const ForceThreads::CoresLeft coresLeft(movie ? movie->coresKeptBusy() : 0);
     host.setMovie(movie.get());
     std::unique_ptr<embryos> embryo = prepareAncestor(settings, seed);
     if (movie)

@@ -24,7 +24,7 @@ const char* const growUsage =
     "  --trace FILE      one line per growth step: frame, cells, triangles, position and\n"
     "                    channel hashes\n"
     "  --threads N       cores for the force steps (default: all, less the movie's rendering\n"
-    "                    processes; also KELMORA_THREADS)\n"
+    "                    processes and its writer; also KELMORA_THREADS)\n"
     "  --reference-kernel  the literal force steps: the pair loop, then cell after cell on one\n"
     "                    thread (also KELMORA_KERNEL=reference)\n"
     "  --profile         print the time spent per kind of operation on stderr at the end\n"

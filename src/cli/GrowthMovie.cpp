@@ -79,9 +79,9 @@ std::string GrowthMovie::spaceWarning() const
            " per thousand frames, and " + folder_ + " has " + megabytes(freeBytes) + " free";
 }
 
-int GrowthMovie::renderingProcesses() const
+int GrowthMovie::coresKeptBusy() const
 {
-    return pipeline_ && pipeline_->rendersInProcesses() ? pipeline_->renderers() : 0;
+    return pipeline_ ? pipeline_->coresKeptBusy() : 0;
 }
 
 void GrowthMovie::showShape(embryos& embryo)

@@ -22,9 +22,9 @@ public:
     // For uncompressed frames, when the movie's folder has room for fewer than a few hundred of
     // them: a warning with the size per thousand frames and the free space; otherwise "".
     std::string spaceWarning() const;
-    // The processes rendering the frames beside the growth; 0 when the frames render on the
-    // growth's thread or on threads of this process.
-    int renderingProcesses() const;
+    // The cores the movie keeps busy beside the growth (MoviePipeline::coresKeptBusy); 0 when
+    // the frames render on the growth's thread or on threads of this process.
+    int coresKeptBusy() const;
 
     // Before the run: the ancestor's shape in the scene.
     void showShape(embryos& embryo);

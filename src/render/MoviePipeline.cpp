@@ -58,6 +58,11 @@ bool MoviePipeline::rendersInProcesses() const
            std::all_of(processes_.begin(), processes_.end(), [](const auto& process) { return process->started(); });
 }
 
+int MoviePipeline::coresKeptBusy() const
+{
+    return rendersInProcesses() ? renderers() + 1 : 0;
+}
+
 int MoviePipeline::defaultRenderers()
 {
     // Half of the growth's threads (the cores this process may use, or what --threads and

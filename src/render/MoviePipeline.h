@@ -57,13 +57,19 @@ public:
     int renderers() const { return static_cast<int>(renderThreads_.size()); }
     // True when each rendering thread has a rendering process of its own, and every one started.
     bool rendersInProcesses() const;
+    // The cores the recording keeps busy beside the growth when it renders in processes, for the
+    // growth to leave them: one a rendering process (its thread here converts the frames while
+    // the process waits, so the two take turns on one core) and one for the writer; 0 otherwise.
+    int coresKeptBusy() const;
     // The most frames held at once (queued, rendering or waiting for their turn to be written).
     int peakFramesHeld() const;
     // The bound on the frames held, per rendering thread: one rendering, one waiting for the
     // writer, and room for the runs of short growth steps (diffusion) that come faster than
     // frames render, to be rendered during the longer force steps that follow, instead of
-    // holding up the growth.
-    static constexpr int framesHeldPerRenderer = 6;
+    // holding up the growth. At 640 x 480 a held mjpeg frame takes about 0.9 MB; 12 a renderer
+    // instead of 6 took the time the growth of seed 42 waited for free frames from about 1.1 s
+    // to 0.4 s.
+    static constexpr int framesHeldPerRenderer = 12;
     // Rendering threads when none are asked for: half of the growth's threads, 1 to 8.
     static int defaultRenderers();
     // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,
