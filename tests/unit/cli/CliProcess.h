@@ -65,6 +65,7 @@ public:
         return true;
     }
     void signal(int number) const { kill(pid_, number); }
+    pid_t pid() const { return pid_; }
 
     // Waits for the end; a death by signal gives 128 + its number, as a shell reports it.
     CliFinished finish()

@@ -136,39 +136,90 @@ TEST(GrowTemporaries, TheNextRunRemovesThoseOfDeadProcessesOnly)
 
 // A disk that fills up under the movie stops the run once the first frame cannot be written;
 // the message names the movie, and no embryo file appears. A raw movie on a nearly full disk is
-// warned about before the run.
+// warned about before the run. Compressed frames fail the same way, a little later.
 TEST(GrowMovieFailures, AFullDiskStopsTheRunAtTheFirstFailedFrame)
 {
-    SmallDisk disk(64 * 1024);
-    const fs::path out = disk.folder();
+    const struct {
+        const char* codec;
+        bool warned;
+    } cases[] = {{"raw", true}, {"mjpeg", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codec);
+        SmallDisk disk(64 * 1024);
+        const fs::path out = disk.folder();
+        writeFile(out / "embryo.5.obj", "older embryo");
+        const fs::path logs = freshFolder(std::string("full_disk_") + c.codec);
+        std::vector<std::string> args = longMovieRun;
+        // Three renderers hold at most a few dozen frames.
+        args.insert(args.end(), {"--out", out.string(), "--codec", c.codec, "--movie-threads", "3", "--trace",
+                                 (logs / "trace.txt").string()});
+        disk.fill();
+        args.insert(args.begin(), "grow");
+        CliProcess grow(args, logs);
+        const CliFinished run = grow.finish();
+        disk.release();
+        EXPECT_EQ(1, run.status);
+        // On a small disk the raw movie is first warned about, with its size per thousand frames.
+        const std::string warning = c.warned && disk.isTmpfs()
+                                        ? "kelmora-cli grow: warning: uncompressed 640x480 frames take about "
+                                          "922 MB per thousand frames, and " +
+                                              out.string() + " has 0 MB free\n"
+                                        : std::string();
+        EXPECT_EQ(warning + "kelmora-cli grow: cannot write " + (out / "embryo.5.avi").string() + ": " +
+                      disk.reason() + "\n",
+                  run.err);
+        EXPECT_EQ("", run.out);
+        std::istringstream trace(readFile(logs / "trace.txt"));
+        int frames = 0;
+        for (std::string line; std::getline(trace, line);)
+            ++frames;
+        // The movie threads may hold a few frames when the first write fails; the whole run makes
+        // thousands.
+        EXPECT_LT(frames, 100);
+        EXPECT_EQ(std::vector<std::string>{"embryo.5.obj"}, namesIn(out));
+        EXPECT_EQ("older embryo", readFile(out / "embryo.5.obj"));
+    }
+}
+
+namespace {
+// A process the grow started to render its movie's frames, or 0.
+pid_t movieRenderer(pid_t grow)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(grow) + "/task", ec)) {
+        std::istringstream children(readFile(task.path() / "children"));
+        for (pid_t child = 0; children >> child;)
+            if (readFile("/proc/" + std::to_string(child) + "/comm") == "movie-renderer\n")
+                return child;
+    }
+    return 0;
+}
+} // namespace
+
+// A rendering process that dies mid-run ends the run there with the reason, exit status 1, no
+// movie and no embryo file, the older ones as they were: never a movie cut short with status 0.
+TEST(GrowMovieFailures, ARendererThatDiesStopsTheRunWithItsReason)
+{
+    const fs::path out = freshFolder("renderer_dies");
     writeFile(out / "embryo.5.obj", "older embryo");
-    const fs::path logs = freshFolder("full_disk");
+    writeFile(out / "embryo.5.avi", "older movie");
     std::vector<std::string> args = longMovieRun;
-    args.insert(args.end(), {"--out", out.string(), "--codec", "raw", "--trace", (logs / "trace.txt").string()});
-    disk.fill();
+    args.insert(args.end(), {"--out", out.string(), "--codec", "mjpeg", "--movie-threads", "3"});
     args.insert(args.begin(), "grow");
-    CliProcess grow(args, logs);
+    CliProcess grow(args, out.parent_path() / "logs_renderer_dies");
+    pid_t renderer = 0;
+    ASSERT_TRUE(grow.waitUntil([&] {
+        renderer = movieRenderer(grow.pid());
+        return renderer != 0 && !temporaryIn(out).empty();
+    }));
+    kill(renderer, SIGKILL);
     const CliFinished run = grow.finish();
-    disk.release();
-    EXPECT_EQ(1, run.status);
-    // On a small disk the raw movie is first warned about, with its size per thousand frames.
-    const std::string warning = disk.isTmpfs() ? "kelmora-cli grow: warning: uncompressed 640x480 frames take about "
-                                                 "922 MB per thousand frames, and " +
-                                                     out.string() + " has 0 MB free\n"
-                                               : std::string();
-    EXPECT_EQ(warning + "kelmora-cli grow: cannot write " + (out / "embryo.5.avi").string() + ": " + disk.reason() +
-                  "\n",
-              run.err);
+    EXPECT_EQ(1, run.status) << run.err;
+    EXPECT_EQ("kelmora-cli grow: the movie renderer ended by signal: Killed\n", run.err);
     EXPECT_EQ("", run.out);
-    std::istringstream trace(readFile(logs / "trace.txt"));
-    int frames = 0;
-    for (std::string line; std::getline(trace, line);)
-        ++frames;
-    // The movie threads may hold a few frames when the first write fails; the whole run makes
-    // thousands.
-    EXPECT_LT(frames, 100);
-    EXPECT_EQ(std::vector<std::string>{"embryo.5.obj"}, namesIn(out));
+    EXPECT_EQ((std::vector<std::string>{"embryo.5.avi", "embryo.5.obj"}), namesIn(out));
     EXPECT_EQ("older embryo", readFile(out / "embryo.5.obj"));
+    EXPECT_EQ("older movie", readFile(out / "embryo.5.avi"));
 }
 
 // KELMORA_THREADS that holds no thread count is not ignored silently: one warning line names
