@@ -15,8 +15,11 @@
 #include <new>
 
 namespace {
-// Cells per force thread below which another thread costs more than it saves: a force is a few
-// springs and sums, some tens of nanoseconds, a meeting of the threads about a microsecond.
+// Cells per force thread below which another thread costs more than it saves. Measured with the
+// relaxation finish benchmark on 15 threads (microseconds for 64 / 128 / 256 cells a worker, and
+// on one thread): 500 cells 19 / 23 / 31 / 31, 1000 cells 22 / 27 / 40 / 64, 2000 cells
+// 34 / 31 / 47 / 140; 16 and 32 cells a worker gave the same as 64. With fewer workers than the
+// repulsion pass, a worker's share is no longer the cells that pass left in its cache.
 constexpr int cellsPerForceWorker = 64;
 
 float forceLength(const CVector& force)
