@@ -42,9 +42,10 @@ EncoderChoice encoderFor(MovieCodec codec)
     return {"rawvideo", AV_PIX_FMT_BGR24, false};
 }
 
-// An FFV1 picture in 4 x 4 slices, encoded on 4 threads.
+// An FFV1 picture in 4 x 4 slices, encoded on 8 threads: seed 42's movie (640 x 480, 15 cores)
+// took 8.5 s against 9.6 s on 4 threads and 9.2 s on 16, the same file every time.
 constexpr int ffv1Slices = 16;
-constexpr int ffv1Threads = 4;
+constexpr int ffv1Threads = 8;
 
 // Quality 1 .. 100 onto the JPEG and MPEG-4 quantiser scale 31 .. 2; 0 keeps a good default.
 int quantiserFor(int quality)
