@@ -77,7 +77,13 @@ struct Workspace {
             v->resize(n);
         takesPart.resize(n);
         unitPlain.resize(n / maskUnit);
+        // Room for two relations a cell, so that no worker allocates.
         relations.resize(static_cast<std::size_t>(workers));
+        for (int w = 0; w < workers; ++w) {
+            const int share = ForceThreads::shareStart(input.cellCount, w + 1, workers) -
+                              ForceThreads::shareStart(input.cellCount, w, workers);
+            relations[static_cast<std::size_t>(w)].reserve(2 * static_cast<std::size_t>(share));
+        }
 
         const int rows = padded / blockSize;
         if (rows > progressRows) {

@@ -188,7 +188,16 @@ void ForceStep::finishOnThreads(const std::function<CVector(int)>& force, const 
     const int n = embryo_.cellCount;
     float* const start = stepArrays().positions.data();
     std::vector<std::vector<int>>& waiting = stepArrays().waiting;
-    waiting.resize(static_cast<std::size_t>(workers));
+    // Room for every cell of a share, so that no worker allocates.
+    try {
+        waiting.resize(static_cast<std::size_t>(workers));
+        for (int w = 0; w < workers; ++w) {
+            const int share = ForceThreads::shareStart(n, w + 1, workers) - ForceThreads::shareStart(n, w, workers);
+            waiting[static_cast<std::size_t>(w)].reserve(static_cast<std::size_t>(share));
+        }
+    } catch (const std::bad_alloc&) {
+        throw TextError("Failure to allocate memory in forces.");
+    }
     // A triangle index to rebuild (never after a growth operation) is left to a literal refresh.
     const bool displayOnThreads = embryo_.triangleDisplayCurrent();
     std::atomic<bool> nonFinite{false};
