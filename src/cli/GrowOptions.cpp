@@ -18,7 +18,7 @@ const char* const growUsage =
     "  --cycles LIST     cycles of threshold growth, interaction growth, hydro PCD, hydro\n"
     "                    interaction PCD, shrinkage PCD and shrinkage interaction PCD\n"
     "                    (default 12,6,3,3,4,4: an embryo of mostly 1000 to 2500 cells,\n"
-    "                    grown in 1 to 20 seconds, depending on the embryo and the cores)\n"
+    "                    grown in under a second to 20 seconds, by the embryo and the cores)\n"
     "  --ancestor FILE   grow from an embryo file instead of the built-in icosahedron\n"
     "  --out DIR         write the files into DIR (default: the program's embryos/ and movies/)\n"
     "  --trace FILE      one line per growth step: frame, cells, triangles, position and\n"
