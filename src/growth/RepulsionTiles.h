@@ -98,42 +98,15 @@ public:
             const vm takesPart = loadMask(s.takesPart + i0);
             if (!Lanes::any(takesPart))
                 continue;
-            const vd xi = load(s.x + i0);
-            const vd yi = load(s.y + i0);
-            const vd zi = load(s.z + i0);
-            const vd i = laneIndex() + static_cast<double>(i0);
+            const bool allTakePart = !Lanes::any(~takesPart);
+            const RowCells cells{load(s.x + i0), load(s.y + i0), load(s.z + i0), laneIndex() + static_cast<double>(i0),
+                                 takesPart};
             Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
-            // Padding partners sit at NaN and never fall within the radius.
-            for (int j = columnBegin; j < columnEnd; j += 2) {
-                vd ex[2], ey[2], ez[2], d2[2];
-                vf d2f[2];
-                vm inRadius[2];
-#pragma GCC unroll 2
-                for (int q = 0; q < 2; ++q) {
-                    ex[q] = xi - splat(s.x[j + q]);
-                    ey[q] = yi - splat(s.y[j + q]);
-                    ez[q] = zi - splat(s.z[j + q]);
-                    d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
-                    d2[q] = Lanes::widen(d2f[q]);
-                    inRadius[q] = (d2[q] < s.radiusSquared) & takesPart & (i != static_cast<double>(j + q));
-                }
-                if (!Lanes::any(inRadius[0] | inRadius[1]))
-                    continue;
-                const vd d2kk[2] = {d2[0] * s.kk, d2[1] * s.kk};
-                vf df[2];
-                Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
-#pragma GCC unroll 2
-                for (int q = 0; q < 2; ++q) {
-                    const vd d = Lanes::widen(df[q]);
-                    const vd w = Lanes::widen(__builtin_convertvector(d * d2kk[q], vf));
-                    // A cell is not pushed by the dependent cells sitting on its own edges.
-                    const vm counts = inRadius[q] & ~(splat(s.parent1[j + q]) == i) & ~(splat(s.parent2[j + q]) == i);
-                    const vd counted = counts ? d : splat(__builtin_inf());
-                    lanesMinDist = counted < lanesMinDist ? counted : lanesMinDist;
-                    row.x = counts ? row.x + ex[q] / w : row.x;
-                    row.y = counts ? row.y + ey[q] / w : row.y;
-                    row.z = counts ? row.z + ez[q] / w : row.z;
-                }
+            for (int j0 = columnBegin; j0 < columnEnd; j0 += maskUnit) {
+                if (allTakePart && !unitDependsOnRow(s, i0, j0))
+                    rowPartners<false>(s, j0, cells, row, lanesMinDist);
+                else
+                    rowPartners<true>(s, j0, cells, row, lanesMinDist);
             }
             store(s.sumX + i0, row.x);
             store(s.sumY + i0, row.y);
@@ -151,6 +124,76 @@ private:
     struct Row {
         vd x, y, z;
     };
+
+    // The row cells of rowTile: positions, indices and who takes part.
+    struct RowCells {
+        vd x, y, z, index;
+        vm takesPart;
+    };
+
+    // Whether the row cells i0 .. i0+L-1 are among the partners j0 .. j0+maskUnit-1, or one of
+    // them is a partner's parent: only then do the row's terms with that unit need the parent
+    // masks. A few compares per unit of partners against some ten operations per partner.
+    [[gnu::always_inline]] static bool unitDependsOnRow(const RepulsionTileData& s, int i0, int j0)
+    {
+        if (i0 >= j0 && i0 < j0 + maskUnit)
+            return true;
+        const vd first = splat(static_cast<double>(i0));
+        const vd end = splat(static_cast<double>(i0 + L));
+        vm found{};
+#pragma GCC unroll 8
+        for (int c = 0; c < maskUnit; c += L) {
+            const vd p1 = load(s.parent1 + j0 + c);
+            const vd p2 = load(s.parent2 + j0 + c);
+            found |= ((p1 >= first) & (p1 < end)) | ((p2 >= first) & (p2 < end));
+        }
+        return Lanes::any(found);
+    }
+
+    // The terms of the row cells with the partners j0 .. j0+maskUnit-1, in ascending order.
+    // Without `masked` every row cell takes part and no partner is a row cell or depends on one,
+    // so a pair counts exactly when it is within the radius. Padding partners sit at NaN and
+    // never are.
+    template <bool masked>
+    [[gnu::always_inline]] static void rowPartners(const RepulsionTileData& s, int j0, const RowCells& cells, Row& row,
+                                                   vd& minDist)
+    {
+        for (int j = j0; j < j0 + maskUnit; j += 2) {
+            vd ex[2], ey[2], ez[2], d2[2];
+            vf d2f[2];
+            vm inRadius[2];
+#pragma GCC unroll 2
+            for (int q = 0; q < 2; ++q) {
+                ex[q] = cells.x - splat(s.x[j + q]);
+                ey[q] = cells.y - splat(s.y[j + q]);
+                ez[q] = cells.z - splat(s.z[j + q]);
+                d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
+                d2[q] = Lanes::widen(d2f[q]);
+                inRadius[q] = d2[q] < s.radiusSquared;
+                if constexpr (masked)
+                    inRadius[q] &= cells.takesPart & (cells.index != static_cast<double>(j + q));
+            }
+            if (!Lanes::any(inRadius[0] | inRadius[1]))
+                continue;
+            const vd d2kk[2] = {d2[0] * s.kk, d2[1] * s.kk};
+            vf df[2];
+            Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
+#pragma GCC unroll 2
+            for (int q = 0; q < 2; ++q) {
+                const vd d = Lanes::widen(df[q]);
+                const vd w = Lanes::widen(__builtin_convertvector(d * d2kk[q], vf));
+                vm counts = inRadius[q];
+                // A cell is not pushed by the dependent cells sitting on its own edges.
+                if constexpr (masked)
+                    counts &= ~(splat(s.parent1[j + q]) == cells.index) & ~(splat(s.parent2[j + q]) == cells.index);
+                const vd counted = counts ? d : splat(__builtin_inf());
+                minDist = counted < minDist ? counted : minDist;
+                row.x = counts ? row.x + ex[q] / w : row.x;
+                row.y = counts ? row.y + ey[q] / w : row.y;
+                row.z = counts ? row.z + ez[q] / w : row.z;
+            }
+        }
+    }
 
     [[gnu::always_inline]] static void lowerMinDist(vd lanesMinDist, double& minDist)
     {
