@@ -3,6 +3,7 @@
 
 #include "model/CVertexStruct.h"
 #include "model/CycleCounts.h"
+#include "model/TriangleTable.h"
 #include "model/triangle.h"
 
 #include <Inventor/SbColor.h>
@@ -63,9 +64,17 @@ public:
     // Whether refreshTriangleDisplay would change nothing: the arrays are sized for the counts and
     // coordIndex holds the triangle list.
     bool triangleDisplayCurrent() const;
-    // Every edit of the triangle list calls this, so that the next refresh rebuilds coordIndex.
-    // Walking the list is most of a refresh's time, and diffusion and force steps leave it as it is.
-    void noteTriangleEdit() { triangleIndexCurrent_ = false; }
+    // Every edit of the triangle list calls this, so that the next refresh rebuilds coordIndex
+    // and the next triangleTable the table. Walking the list is most of a refresh's time, and
+    // diffusion and force steps leave it as it is.
+    void noteTriangleEdit()
+    {
+        triangleIndexCurrent_ = false;
+        triangleTableCurrent_ = false;
+    }
+    // The triangle list as arrays, for cells 0 .. cellCount-1, built again after an edit of the
+    // list; null when a corner is not a cell in use.
+    const TriangleTable* triangleTable();
 
     // --- growth operations (growth/) ---
     void drawSource1();
@@ -147,6 +156,11 @@ public:
 private:
     // coordIndex holds the triangle list as it is: set by a rebuild, cleared by noteTriangleEdit.
     bool triangleIndexCurrent_ = false;
+    // triangleTable_ was built from the list as it is: set by a build, cleared by noteTriangleEdit.
+    TriangleTable triangleTable_;
+    bool triangleTableCurrent_ = false;
+    // The last build found every corner among the cells in use.
+    bool triangleTableBuilt_ = false;
 };
 
 // The literal refresh of every display array, the reference refreshDisplayArrays is tested against.

@@ -104,3 +104,45 @@ TEST(ThreadedNormals, AZeroNormalRaisesAndLeavesWhatTheLiteralOrderLeaves)
     }
     ForceThreads::setCount(0);
 }
+
+TEST(ThreadedNormals, FollowTheListThroughMovesAndEditsBetweenCalls)
+{
+    // The threaded normals keep a table of the list from call to call; every change below must
+    // either leave it valid or make it be built again.
+    struct Case {
+        const char* name;
+        void (*change)(embryos&);
+    };
+    const Case cases[] = {
+        {"cells moved by a relaxation step", [](embryos& e) { e.relaxForces(); }},
+        {"a triangle divided", [](embryos& e) { e.divideTriangle(std::next(e.triangles.begin(), 17)); }},
+        {"the list's first triangle moved to its end, as an edit that says so",
+         [](embryos& e) {
+             e.triangles.splice(e.triangles.end(), e.triangles, e.triangles.begin());
+             e.noteTriangleEdit();
+         }},
+        {"a triangle removed directly", [](embryos& e) { e.triangles.pop_back(); }},
+        {"a cell added outside every triangle",
+         [](embryos& e) {
+             e.cell(e.cellCount) = e.cell(0);
+             ++e.cellCount;
+         }},
+        {"a corner that is no cell in use",
+         [](embryos& e) {
+             e.triangles.emplace_back(0, 1, static_cast<short>(e.cellCount));
+             e.noteTriangleEdit();
+         }},
+    };
+    const auto literal = grownEmbryo(4, 2, 9);
+    const auto threaded = grownEmbryo(4, 2, 9);
+    ForceThreads::setCount(8);
+    recomputeNormalsOnThreads(*threaded);
+    for (const Case& c : cases) {
+        c.change(*literal);
+        c.change(*threaded);
+        const std::string expected = errorOf([&] { literal->recomputeNormals(); });
+        EXPECT_EQ(expected, errorOf([&] { recomputeNormalsOnThreads(*threaded); })) << c.name;
+        expectSameNormals(*literal, *threaded, c.name);
+    }
+    ForceThreads::setCount(0);
+}
