@@ -335,7 +335,7 @@ bool lanesSupported(RepulsionLanes lanes)
     case RepulsionLanes::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
     case RepulsionLanes::avx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case RepulsionLanes::sse2:
         break;
     }

@@ -1,4 +1,4 @@
-// The repulsion tile on 256-bit lanes (four doubles), for processors with AVX2.
+// The repulsion tile on 256-bit lanes (four doubles), for processors with AVX2 and FMA.
 #include "growth/RepulsionTileData.h"
 
 #include <immintrin.h>
@@ -6,10 +6,10 @@
 // The tile and its lanes are compiled for the wider instruction set; the function that hands
 // out the kernel stays baseline code, callable on any processor.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 #include "growth/RepulsionTiles.h"
 
@@ -30,6 +30,18 @@ struct Avx2Lanes {
         high = __builtin_shufflevector(both, both, 4, 5, 6, 7);
     }
     static bool any(vm m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)) != 0; }
+    static constexpr bool fused = true;
+    // a b - c and c - a b, each rounded once.
+    static vd fmsub(vd a, vd b, vd c)
+    {
+        return reinterpret_cast<vd>(_mm256_fmsub_pd(reinterpret_cast<__m256d>(a), reinterpret_cast<__m256d>(b),
+                                                    reinterpret_cast<__m256d>(c)));
+    }
+    static vd fnmadd(vd a, vd b, vd c)
+    {
+        return reinterpret_cast<vd>(_mm256_fnmadd_pd(reinterpret_cast<__m256d>(a), reinterpret_cast<__m256d>(b),
+                                                     reinterpret_cast<__m256d>(c)));
+    }
 };
 } // namespace
 

@@ -49,6 +49,18 @@ struct Avx512Lanes {
         const __m512i bits = reinterpret_cast<__m512i>(m);
         return _mm512_test_epi64_mask(bits, bits) != 0;
     }
+    static constexpr bool fused = true;
+    // a b - c and c - a b, each rounded once.
+    static vd fmsub(vd a, vd b, vd c)
+    {
+        return reinterpret_cast<vd>(_mm512_fmsub_pd(reinterpret_cast<__m512d>(a), reinterpret_cast<__m512d>(b),
+                                                    reinterpret_cast<__m512d>(c)));
+    }
+    static vd fnmadd(vd a, vd b, vd c)
+    {
+        return reinterpret_cast<vd>(_mm512_fnmadd_pd(reinterpret_cast<__m512d>(a), reinterpret_cast<__m512d>(b),
+                                                     reinterpret_cast<__m512d>(c)));
+    }
 };
 } // namespace
 

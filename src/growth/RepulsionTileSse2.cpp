@@ -25,6 +25,8 @@ struct Sse2Lanes {
         high = __builtin_shufflevector(both, both, 2, 3);
     }
     static bool any(vm m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) != 0; }
+    // No fused multiply-add on the baseline: every component is divided.
+    static constexpr bool fused = false;
 };
 } // namespace
 

@@ -11,13 +11,21 @@
 // The square root is taken in single precision: rounding the double-precision root of a float
 // to float gives the same float, since double carries more than twice float's precision.
 // w = d d2 kk is rounded once from the exact product whichever pair is multiplied first, as the
-// product of two floats is exact in double; d2 kk is formed first, while the square root is
-// still being taken, so that only one multiplication waits for d.
-// The terms are divided. Correctly rounded quotients can be had from one reciprocal per w and a
-// fused multiply-add correction per component, but on a Zen 3 core that was no faster (from a
-// double reciprocal) or up to 40 % slower (from a float one): the tile waits on the latency of
-// each pair's chain from distance to term, which the correction lengthens, more than on the
-// divider.
+// product of two floats is exact in double; d2 kk is formed first, so that only one
+// multiplication waits for d.
+// A term's three components share one division: y = 1 / w, then per component q0 = e y,
+// r = q0 w - e and q = q0 - r y, the last two each one fused multiply-add. Because y is the
+// correctly rounded reciprocal and q0 lies within one unit in the last place of e / w, the
+// residual r is exact and q is the correctly rounded quotient, as the division gives it (checked
+// for every float significand of w against 64 dividends each). The signs come out the same too:
+// e = +0 or -0 gives q = e. The identity needs all of q0, r and r y clear of overflow and
+// underflow, which holds for w in [2^-100, 2^100] and the cells' float positions; a cell group
+// with a counted w outside that range (zero, subnormal, infinite or NaN included) divides.
+// The pair chain from distance to term is long (rounding, square root, rounding, reciprocal), and
+// a core keeps only a few chains in flight at once. The tile therefore works in stages over a
+// chunk of up to 64 partners of L row cells: all squared distances, then all square roots, then
+// all w and masks, then all terms and sums. Each stage's pairs are independent of each other, so
+// the core overlaps them; the stages meet in a small buffer in the first-level cache.
 #pragma once
 
 #include "growth/RepulsionTileData.h"
@@ -51,6 +59,7 @@ public:
             __builtin_prefetch(s.sumY + j, 1);
             __builtin_prefetch(s.sumZ + j, 1);
         }
+        Chunk c;
         for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
             const int rowUnit = i0 / maskUnit;
             const bool rowPlain = s.unitPlain[rowUnit];
@@ -64,19 +73,44 @@ public:
                 return !rowPlain || !s.unitPlain[columnUnit] || (related != relatedEnd && *related == columnUnit);
             };
             Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
-            int j0 = columnBegin;
-            if (rowBlock == columnBlock) {
-                if (masked(i0))
-                    cellGroup<true, true>(s, i0, i0, row, lanesMinDist);
-                else
-                    cellGroup<true, false>(s, i0, i0, row, lanesMinDist);
-                j0 = i0 + L;
-            }
-            for (; j0 < columnEnd; j0 += L) {
-                if (masked(j0))
-                    cellGroup<false, true>(s, i0, j0, row, lanesMinDist);
-                else
-                    cellGroup<false, false>(s, i0, j0, row, lanesMinDist);
+            // On the diagonal tile the row's partners start with its own cells, the chunk's first
+            // group.
+            const bool diagonalTile = rowBlock == columnBlock;
+            for (int first = diagonalTile ? i0 : columnBegin; first < columnEnd; first += chunkGroups * L) {
+                const int groups = smaller(chunkGroups, (columnEnd - first + L - 1) / L);
+                const bool diagonal = diagonalTile && first == i0;
+                for (int g = 0; g < groups; ++g)
+                    squaredDistances(s, i0, first + g * L, c.d2 + g * L * L);
+                // Two row vectors per square root, on a float vector twice as wide.
+                for (int k = 0; k < groups * L * L; k += 2 * L) {
+                    typename Lanes::vf2 v;
+                    __builtin_memcpy(&v, c.d2 + k, sizeof v);
+                    v = Lanes::sqrt(v);
+                    __builtin_memcpy(c.d + k, &v, sizeof v);
+                }
+                for (int g = 0; g < groups; ++g) {
+                    const int j0 = first + g * L;
+                    c.masked[g] = masked(j0);
+                    if (diagonal && g == 0) {
+                        if (c.masked[g])
+                            weights<true, true>(s, i0, j0, c, g, lanesMinDist);
+                        else
+                            weights<true, false>(s, i0, j0, c, g, lanesMinDist);
+                    } else if (c.masked[g]) {
+                        weights<false, true>(s, i0, j0, c, g, lanesMinDist);
+                    } else {
+                        weights<false, false>(s, i0, j0, c, g, lanesMinDist);
+                    }
+                }
+                for (int g = 0; g < groups; ++g) {
+                    const int j0 = first + g * L;
+                    if (!c.anyPair[g])
+                        continue;
+                    if (diagonal && g == 0)
+                        terms<true>(s, i0, j0, c, g, row);
+                    else
+                        terms<false>(s, i0, j0, c, g, row);
+                }
             }
             store(s.sumX + i0, row.x);
             store(s.sumY + i0, row.y);
@@ -265,89 +299,166 @@ private:
             transpose<2 * h>(a);
     }
 
-    // The L x L pairs of cells i0 .. i0+L-1 (rows, summed in `row`) with j0 .. j0+L-1 (columns,
-    // summed in memory). On the diagonal the two groups are the same cells and only pairs with
-    // the column after the row count; the columns' sums then are the row sums themselves.
-    // Without `masked` every pair within the radius counts both ways: no cell of either group
-    // is a parent of a cell of the other, and all of them take part.
-    template <bool diagonal, bool masked>
-    [[gnu::always_inline]] static void cellGroup(const RepulsionTileData& s, int i0, int j0, Row& row, vd& minDist)
+    // The stages' buffer for the pairs of L row cells with up to chunkGroups groups of L
+    // partners; pair vector k = g L + r holds row cell r with the partners of group g.
+    static constexpr int chunkGroups = 64 / L;
+    struct Chunk {
+        alignas(64) float d2[chunkGroups * L * L];
+        alignas(64) float d[chunkGroups * L * L];
+        vd w[chunkGroups * L];
+        // All bits set where the pair counts for the row cell, for the partner.
+        vm rowCounts[chunkGroups * L];
+        vm columnCounts[chunkGroups * L];
+        bool masked[chunkGroups];
+        bool anyPair[chunkGroups];
+        // Lanes with fused multiply-adds, and every counted w of the group in the range where
+        // the shared reciprocal gives exact quotients.
+        bool reciprocal[chunkGroups];
+    };
+
+    // Squared distances, rounded to float, of the row cells i0 .. i0+L-1 with the partners
+    // j0 .. j0+L-1.
+    [[gnu::always_inline]] static void squaredDistances(const RepulsionTileData& s, int i0, int j0, float* d2)
     {
         const vd xj = load(s.x + j0);
         const vd yj = load(s.y + j0);
         const vd zj = load(s.z + j0);
+#pragma GCC unroll 8
+        for (int r = 0; r < L; ++r) {
+            const int i = i0 + r;
+            const vd ex = splat(s.x[i]) - xj;
+            const vd ey = splat(s.y[i]) - yj;
+            const vd ez = splat(s.z[i]) - zj;
+            const vf v = __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+            __builtin_memcpy(d2 + r * L, &v, sizeof v);
+        }
+    }
+
+    // w and the masks of group g (partners j0 .. j0+L-1), from its squared distances and their
+    // roots; lowers minDist. On the diagonal only pairs with the partner after the row cell
+    // count. Without `masked` every pair within the radius counts both ways: no cell of either
+    // group is a parent of a cell of the other, and all of them take part.
+    template <bool diagonal, bool masked>
+    [[gnu::always_inline]] static void weights(const RepulsionTileData& s, int i0, int j0, Chunk& c, int g,
+                                               vd& minDist)
+    {
         const vd j = laneIndex() + static_cast<double>(j0);
+        vm anyPair{};
+        vm outOfRange{};
+#pragma GCC unroll 8
+        for (int r = 0; r < L; ++r) {
+            const int i = i0 + r;
+            const int k = g * L + r;
+            vf d2f, df;
+            __builtin_memcpy(&d2f, c.d2 + k * L, sizeof d2f);
+            __builtin_memcpy(&df, c.d + k * L, sizeof df);
+            const vd d2 = Lanes::widen(d2f);
+            vm inRadius = d2 < s.radiusSquared;
+            if (diagonal)
+                inRadius &= j > static_cast<double>(i);
+            const vd d = Lanes::widen(df);
+            const vd w = Lanes::widen(__builtin_convertvector(d * (d2 * s.kk), vf));
+            vm rowCounts = inRadius;
+            vm columnCounts = inRadius;
+            if constexpr (masked) {
+                // A cell is not pushed by the dependent cells sitting on its own edges.
+                rowCounts &= splatMask(s.takesPart[i]) & ~(load(s.parent1 + j0) == static_cast<double>(i)) &
+                             ~(load(s.parent2 + j0) == static_cast<double>(i));
+                columnCounts &= loadMask(s.takesPart + j0) & ~(splat(s.parent1[i]) == j) & ~(splat(s.parent2[i]) == j);
+            }
+            const vm counts = rowCounts | columnCounts;
+            const vd counted = counts ? d : splat(__builtin_inf());
+            minDist = counted < minDist ? counted : minDist;
+            c.w[k] = w;
+            c.rowCounts[k] = rowCounts;
+            c.columnCounts[k] = columnCounts;
+            anyPair |= counts;
+            if constexpr (Lanes::fused)
+                outOfRange |= counts & ~((w >= 0x1p-100) & (w <= 0x1p100));
+        }
+        c.anyPair[g] = Lanes::any(anyPair);
+        c.reciprocal[g] = Lanes::fused && !Lanes::any(outOfRange);
+    }
+
+    // The terms of group g, added to the row cells' sums in `row` and subtracted from the
+    // partners' sums in memory. On the diagonal the partners are the row cells themselves and
+    // their sums are `row`.
+    template <bool diagonal>
+    [[gnu::always_inline]] static void terms(const RepulsionTileData& s, int i0, int j0, const Chunk& c, int g,
+                                             Row& row)
+    {
+        if constexpr (Lanes::fused) {
+            if (!c.reciprocal[g])
+                groupTerms<diagonal, true, false>(s, i0, j0, c, g, row);
+            else if (c.masked[g])
+                groupTerms<diagonal, true, true>(s, i0, j0, c, g, row);
+            else
+                groupTerms<diagonal, false, true>(s, i0, j0, c, g, row);
+        } else if (c.masked[g]) {
+            groupTerms<diagonal, true, false>(s, i0, j0, c, g, row);
+        } else {
+            groupTerms<diagonal, false, false>(s, i0, j0, c, g, row);
+        }
+    }
+
+    // e / w, correctly rounded, from y, the correctly rounded 1 / w (see the top of the file).
+    // A template only so that lanes without fused multiply-adds never compile it.
+    template <class FusedLanes = Lanes>
+    [[gnu::always_inline]] static vd quotient(vd e, vd w, vd y)
+    {
+        const vd q0 = e * y;
+        return FusedLanes::fnmadd(FusedLanes::fmsub(q0, w, e), y, q0);
+    }
+
+    // Without `masked` a pair counts for both cells or for neither, as the masks say; with it the
+    // masks are applied one by one. Without `reciprocal` each component is divided.
+    template <bool diagonal, bool masked, bool reciprocal>
+    [[gnu::always_inline]] static void groupTerms(const RepulsionTileData& s, int i0, int j0, const Chunk& c, int g,
+                                                  Row& row)
+    {
+        const vd xj = load(s.x + j0);
+        const vd yj = load(s.y + j0);
+        const vd zj = load(s.z + j0);
         Row column = diagonal ? row : Row{load(s.sumX + j0), load(s.sumY + j0), load(s.sumZ + j0)};
         // Row terms for the transposition; -0.0 where a pair does not count, the one value whose
         // addition leaves every sum exactly as it was.
         vd tx[L], ty[L], tz[L];
-        bool anyPair = false;
-#pragma GCC unroll 4
-        for (int r = 0; r < L; r += 2) {
-            vd ex[2], ey[2], ez[2], d2[2];
-            vf d2f[2];
-            vm inRadius[2];
-#pragma GCC unroll 2
-            for (int q = 0; q < 2; ++q) {
-                const int i = i0 + r + q;
-                ex[q] = splat(s.x[i]) - xj;
-                ey[q] = splat(s.y[i]) - yj;
-                ez[q] = splat(s.z[i]) - zj;
-                d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
-                d2[q] = Lanes::widen(d2f[q]);
-                inRadius[q] = d2[q] < s.radiusSquared;
-                if (diagonal)
-                    inRadius[q] &= j > static_cast<double>(i);
+#pragma GCC unroll 8
+        for (int r = 0; r < L; ++r) {
+            const int i = i0 + r;
+            const int k = g * L + r;
+            const vd w = c.w[k];
+            const vd ex = splat(s.x[i]) - xj;
+            const vd ey = splat(s.y[i]) - yj;
+            const vd ez = splat(s.z[i]) - zj;
+            vd termX, termY, termZ;
+            if constexpr (reciprocal) {
+                const vd y = splat(1.0) / w;
+                termX = quotient(ex, w, y);
+                termY = quotient(ey, w, y);
+                termZ = quotient(ez, w, y);
+            } else {
+                termX = ex / w;
+                termY = ey / w;
+                termZ = ez / w;
             }
-            if (!Lanes::any(inRadius[0] | inRadius[1])) {
-#pragma GCC unroll 2
-                for (int q = 0; q < 2; ++q)
-                    tx[r + q] = ty[r + q] = tz[r + q] = splat(-0.0);
-                continue;
-            }
-            anyPair = true;
-            const vd d2kk[2] = {d2[0] * s.kk, d2[1] * s.kk};
-            // Square roots of both rows at once, on a float vector twice as wide.
-            vf df[2];
-            Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
-#pragma GCC unroll 2
-            for (int q = 0; q < 2; ++q) {
-                const int i = i0 + r + q;
-                const vd d = Lanes::widen(df[q]);
-                const vd w = Lanes::widen(__builtin_convertvector(d * d2kk[q], vf));
-                const vd termX = ex[q] / w;
-                const vd termY = ey[q] / w;
-                const vd termZ = ez[q] / w;
-                vm rowCounts = inRadius[q];
-                vm columnCounts = inRadius[q];
-                if constexpr (masked) {
-                    // A cell is not pushed by the dependent cells sitting on its own edges.
-                    rowCounts &= splatMask(s.takesPart[i]) & ~(load(s.parent1 + j0) == static_cast<double>(i)) &
-                                 ~(load(s.parent2 + j0) == static_cast<double>(i));
-                    columnCounts &=
-                        loadMask(s.takesPart + j0) & ~(splat(s.parent1[i]) == j) & ~(splat(s.parent2[i]) == j);
-                }
-                const vd counted = (rowCounts | columnCounts) ? d : splat(__builtin_inf());
-                minDist = counted < minDist ? counted : minDist;
-                tx[r + q] = rowCounts ? termX : splat(-0.0);
-                ty[r + q] = rowCounts ? termY : splat(-0.0);
-                tz[r + q] = rowCounts ? termZ : splat(-0.0);
-                if constexpr (masked) {
-                    column.x = columnCounts ? column.x - termX : column.x;
-                    column.y = columnCounts ? column.y - termY : column.y;
-                    column.z = columnCounts ? column.z - termZ : column.z;
-                } else {
-                    // A pair counts for both cells or for neither; subtracting the -0.0 of a pair
-                    // that does not count adds +0.0, which leaves every sum that is not -0.0 as it
-                    // was, and no sum is.
-                    column.x = column.x - tx[r + q];
-                    column.y = column.y - ty[r + q];
-                    column.z = column.z - tz[r + q];
-                }
+            const vm rowCounts = c.rowCounts[k];
+            tx[r] = rowCounts ? termX : splat(-0.0);
+            ty[r] = rowCounts ? termY : splat(-0.0);
+            tz[r] = rowCounts ? termZ : splat(-0.0);
+            if constexpr (masked) {
+                const vm columnCounts = c.columnCounts[k];
+                column.x = columnCounts ? column.x - termX : column.x;
+                column.y = columnCounts ? column.y - termY : column.y;
+                column.z = columnCounts ? column.z - termZ : column.z;
+            } else {
+                // Subtracting the -0.0 of a pair that does not count adds +0.0, which leaves
+                // every sum that is not -0.0 as it was, and no sum is.
+                column.x = column.x - tx[r];
+                column.y = column.y - ty[r];
+                column.z = column.z - tz[r];
             }
         }
-        if (!anyPair)
-            return;
         if (diagonal) {
             row = column;
         } else {

@@ -269,6 +269,21 @@ TEST(FastRepulsion, MatchesTheReferenceOnNearlyCoincidentCells)
     }
 }
 
+TEST(FastRepulsion, MatchesTheReferenceWhereWLeavesTheReciprocalsRange)
+{
+    // The terms share one reciprocal of w only where every counted w of a cell group lies in
+    // [2^-100, 2^100]; these spring constants put w of a cloud's pairs on both sides of either
+    // bound, among subnormal floats and past the largest float, so groups of both kinds and
+    // groups with a single stray lane occur.
+    const float springSquares[] = {0x1p-100f, 0x1p-98f, 1e-38f, 1e-44f, 0x1p99f, 0x1p100f, 3e38f};
+    const std::vector<CVertexStruct> cells = cloud(300, 0.8f, 0.1, 77u);
+    const std::vector<unsigned char> part = someTakePart(300, 0.7, 78u);
+    for (float kk : springSquares) {
+        expectSameAsReference(inputOf(cells, 2.0f, kk), "kk " + std::to_string(kk));
+        expectSameAsReference(inputOf(cells, 2.0f, kk, part.data()), "kk " + std::to_string(kk) + ", some taking part");
+    }
+}
+
 namespace {
 std::vector<float> stepTrail(const ForceStepKind& kind, unsigned cycleCount, RepulsionKernel kernel, int divisions = 2)
 {
