@@ -3,11 +3,15 @@
 #include "render/scene/FrameSnapshot.h"
 #include "render/scene/ShapeReplacement.h"
 
+#include <Inventor/nodes/SoIndexedFaceSet.h>
+#include <Inventor/nodes/SoNormal.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShapeHints.h>
 
-GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_)
+GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_), normalNode_(new SoNormal)
 {
+    normalNode_->ref();
     setUpGrowthBaseScene(*root_, nodes_);
     // Stands for the embryo's shape, which every capture replaces as the root's last child.
     root_->addChild(new SoSeparator);
@@ -16,6 +20,7 @@ GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_)
 GrowthFrameScene::~GrowthFrameScene()
 {
     root_->unref();
+    normalNode_->unref();
 }
 
 SoNode* GrowthFrameScene::show(const FrameSnapshot& snapshot, const SbViewportRegion& viewport)
@@ -23,7 +28,27 @@ SoNode* GrowthFrameScene::show(const FrameSnapshot& snapshot, const SbViewportRe
     snapshot.showIn(shown_);
     snapshot.camera.applyTo(*nodes_.camera);
     showColouredShape(*root_, shown_);
+    supplyNormals();
     return view_.prepare(viewport);
+}
+
+void GrowthFrameScene::supplyNormals()
+{
+    const SoShapeHints& hints = *nodes_.shapeHints;
+    if (!normals_.compute(shown_.points.data(), shown_.cellCount, shown_.coordIndex.data(),
+                          static_cast<int>(shown_.coordIndex.size()), hints.creaseAngle.getValue(),
+                          hints.vertexOrdering.getValue() == SoShapeHints::COUNTERCLOCKWISE))
+        return; // the scene library generates them
+    const std::vector<SbVec3f>& normals = normals_.normals();
+    normalNode_->vector.setNum(static_cast<int>(normals.size()));
+    normalNode_->vector.setValues(0, static_cast<int>(normals.size()), normals.data());
+    const std::vector<int32_t>& indices = normals_.indices();
+    SoIndexedFaceSet& faceSet = *shown_.faceSet;
+    faceSet.normalIndex.setNum(static_cast<int>(indices.size()));
+    faceSet.normalIndex.setValues(0, static_cast<int>(indices.size()), indices.data());
+    // The default normal binding, per vertex by index, applies them corner by corner.
+    SoSeparator& shape = *shown_.shapeRoot;
+    shape.insertChild(normalNode_, shape.findChild(&faceSet));
 }
 
 bool GrowthFrameScene::reproduces(const SoSeparator& documentRoot, FrameCamera& camera)

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "model/embryos.h"
+#include "render/scene/CreaseNormals.h"
 #include "render/scene/DocumentScene.h"
 #include "render/scene/FrameScene.h"
 #include "render/scene/HeadlessView.h"
 
+class SoNormal;
 class SoSeparator;
 struct FrameCamera;
 
@@ -28,9 +30,15 @@ public:
     static bool reproduces(const SoSeparator& documentRoot, FrameCamera& camera);
 
 private:
+    // Hands the face set the normals the scene library would generate for it, computed here at
+    // a fraction of the cost.
+    void supplyNormals();
+
     SoSeparator* root_;
     SceneNodes nodes_;
     HeadlessView view_;
     // The snapshot's display arrays and the shape built from them.
     embryos shown_;
+    CreaseNormals normals_;
+    SoNormal* normalNode_;
 };

@@ -1,0 +1,94 @@
+// A movie frame's pixels from the growth frame scene, which hands the face set its normals,
+// against the frame the serial capture renders, where the scene library generates them: equal
+// to the byte for grown embryos, through the scene's own camera and a turned one.
+#include "growth/GrownEmbryo.h"
+#include "render/OffscreenRenderer.h"
+#include "render/scene/DocumentScene.h"
+#include "render/scene/FrameSnapshot.h"
+#include "render/scene/GrowthFrameScene.h"
+#include "render/scene/HeadlessView.h"
+#include "render/scene/ShapeReplacement.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int width = 640;
+constexpr int height = 480;
+
+std::vector<unsigned char> rendered(SoNode* graph)
+{
+    OffscreenRenderer renderer;
+    renderer.setViewportSize(width, height);
+    renderer.setBackgroundColor(0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(renderer.render(graph)) << renderer.lastError();
+    return renderer.getBuffer();
+}
+
+// The frame as the serial capture renders it: the growth base scene with the coloured shape.
+std::vector<unsigned char> capturedFrame(embryos& e, const FrameCamera& camera)
+{
+    SoSeparator* root = newDocumentRoot();
+    SceneNodes nodes;
+    setUpGrowthBaseScene(*root, nodes);
+    camera.applyTo(*nodes.camera);
+    showColouredShape(*root, e);
+    HeadlessView view(root);
+    std::vector<unsigned char> pixels = rendered(view.prepare(SbViewportRegion(width, height)));
+    root->unref();
+    return pixels;
+}
+
+FrameCamera turnedCamera()
+{
+    auto* camera = new SoPerspectiveCamera;
+    camera->ref();
+    camera->position.setValue(3.0f, -2.0f, 4.5f);
+    camera->pointAt(SbVec3f(0.0f, 0.0f, 0.0f));
+    camera->focalDistance = 5.8f;
+    camera->heightAngle = 0.6f;
+    const FrameCamera fields = FrameCamera::of(*camera);
+    camera->unref();
+    return fields;
+}
+} // namespace
+
+TEST(GrowthFramePixels, GrownEmbryosRenderAsTheSerialCaptureRendersThem)
+{
+    const struct {
+        int divisions, growthCycles, seed;
+    } embryosGrown[] = {{2, 3, 42}, {3, 4, 7}, {4, 2, 3}};
+    SoDB::init();
+    const FrameCamera cameras[] = {FrameCamera{}, turnedCamera()};
+    for (const auto& g : embryosGrown) {
+        auto e = grownEmbryo(g.divisions, g.growthCycles, g.seed);
+        e->refreshDisplayArrays();
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::string name = std::to_string(e->cellCount) + " cells, camera " + std::to_string(c);
+            // A scene keeps the camera it was last given: a movie's frames all carry one or none.
+            GrowthFrameScene scene;
+            FrameSnapshot snapshot;
+            snapshot.take(*e);
+            snapshot.camera = cameras[c];
+            const std::vector<unsigned char> expected = capturedFrame(*e, cameras[c]);
+            const std::vector<unsigned char> actual = rendered(scene.show(snapshot, SbViewportRegion(width, height)));
+            ASSERT_EQ(expected.size(), actual.size()) << name;
+            std::size_t differing = 0;
+            std::size_t lit = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                differing += expected[i] != actual[i];
+                lit += expected[i] != 0;
+            }
+            EXPECT_EQ(0u, differing) << name << ": bytes of " << expected.size();
+            EXPECT_GT(lit, expected.size() / 20) << name << ": the embryo fills part of the frame";
+        }
+    }
+}
