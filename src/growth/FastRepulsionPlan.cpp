@@ -7,24 +7,26 @@ namespace {
 // Below this many cells one thread is fastest: waking the others costs more than the whole pass
 // (64 cells: 7.6 us on one thread, 12 us on 15; 128 cells: 28 us on one, 16 us on 15).
 constexpr int threadsPayFrom = 96;
-// Time of a row tile and of a shared tile on all cores, in shared tiles of one thread. One
-// thread spends 0.91 of a shared tile's time on a row tile (full rows against the wavefront
-// alone, one thread, 2000 to 10000 cells: 0.90 to 0.915; 0.86 to 0.87 before the shared tile
-// lost its three blends per row). With every core busy (5000 cells, 15 threads) the wavefront's
-// tiles took 1.42 times their time on one thread and full-row pieces 1.07 times theirs: a shared
-// tile's column sums come from the core of the row before.
-constexpr double rowTileCost = 0.91;
-constexpr double sharedTileCost = 1.33;
-// The wavefront's fill and drain, in tiles per thread it keeps busy: at 5000 cells on 15 threads,
-// 68 wavefront rows took 3.37 ms, 72 rows 3.69 ms and all 79 rows 4.06 ms (best of three each).
-// A wavefront of k rows keeps at most about k/2 threads busy, as each row waits for the one
-// before and the rows get shorter; the others take full rows meanwhile. Charging the ramp for
-// all p threads made short wavefronts look dear: on 15 threads (best of 8 x 40 passes) 1000
-// cells took 0.212 ms with 0 rows and 0.202 ms with 5; 2000 cells 0.704 ms with 0 rows and
-// 0.677 with 16; 2500 cells 0.985 ms with 17 rows and 0.939 with 23; 3000 cells 1.304 ms with
-// 30 rows, 1.326 with 28 and 1.336 with 32. Charged for min(p, k/2) threads the plan picks 5,
-// 16, 23 and 30 rows there; from about 4000 cells on, k/2 exceeds p and nothing changes.
-constexpr double rampTiles = 4.0;
+// Time of a row tile and of a shared tile on all cores, in shared tiles of one thread. Timed
+// inside the pass at 5000 cells (before the tiles worked in stages): one thread spent 13.0 us on
+// a shared tile and 11.0 us on a row tile's worth of full-row pieces; with 15 threads busy a
+// shared tile took 21.5 us (1.66) and a row tile 13.2 us (1.02). A shared tile is that much
+// slower on all cores whether or not its thread worked on the row just before, and as slow when
+// each thread summed into memory of its own: the price is not the column sums moving between
+// cores.
+constexpr double rowTileCost = 1.02;
+constexpr double sharedTileCost = 1.66;
+// The wavefront's fill and drain, in tiles per thread it keeps busy: a wavefront of k rows keeps
+// at most about k/2 threads busy, as each row waits for the one before and the rows get shorter;
+// the others take full rows meanwhile. Fitted to passes on 15 threads with the wavefront rows
+// forced (best of 6 runs, ms), where charged 4 tiles the plan picked 16, 30, 51 and 70 rows at
+// 2000, 3000, 4000 and 5000 cells and charged 8 it picks 9, 18, 32 and 57: with the staged
+// tiles 2000 cells 1.00 with 16 rows, 0.97 with 9; 3000 cells 1.99 with 30, 2.02 with 18; 4000
+// cells 3.68 with 51, 3.44 with 32; 5000 cells 5.42 with 70, 5.04 with 57. Before them, 4000
+// cells 3.28 with 51, 3.09 with 30; 5000 cells 4.85 with 70, 4.48 with 60; 10000 cells 15.4
+// with 153 (now 147), 15.7 to 15.8 with 140 and 157; 1000 cells 0.27 to 0.28 with 3 or 5
+// (now 2), 0.32 with none.
+constexpr double rampTiles = 8.0;
 } // namespace
 
 int repulsionBlocks(int cellCount)
