@@ -3,11 +3,14 @@
 #include "render/scene/FrameSnapshot.h"
 #include "render/scene/ShapeReplacement.h"
 
+#include <Inventor/SbBox3f.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoNormal.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShapeHints.h>
+
+#include <cfloat>
 
 GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_), normalNode_(new SoNormal)
 {
@@ -29,7 +32,27 @@ SoNode* GrowthFrameScene::show(const FrameSnapshot& snapshot, const SbViewportRe
     snapshot.camera.applyTo(*nodes_.camera);
     showColouredShape(*root_, shown_);
     supplyNormals();
-    return view_.prepare(viewport);
+    return view_.prepare(viewport, shapeBox());
+}
+
+SbBox3f GrowthFrameScene::shapeBox() const
+{
+    // The points the faces use, compared as the box's own extension compares them; the shape is
+    // the scene's only geometry and stands under no transformation.
+    SbVec3f low(FLT_MAX, FLT_MAX, FLT_MAX);
+    SbVec3f high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const int32_t index : shown_.coordIndex) {
+        if (index < 0 || index >= shown_.cellCount)
+            continue;
+        const SbVec3f& point = shown_.points[static_cast<std::size_t>(index)];
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = point[axis] < low[axis] ? point[axis] : low[axis];
+            high[axis] = point[axis] > high[axis] ? point[axis] : high[axis];
+        }
+    }
+    SbBox3f box;
+    box.setBounds(low, high);
+    return box;
 }
 
 void GrowthFrameScene::supplyNormals()

@@ -9,6 +9,7 @@
 #include "render/scene/FrameScene.h"
 #include "render/scene/HeadlessView.h"
 
+class SbBox3f;
 class SoNormal;
 class SoSeparator;
 struct FrameCamera;
@@ -33,6 +34,8 @@ private:
     // Hands the face set the normals the scene library would generate for it, computed here at
     // a fraction of the cost.
     void supplyNormals();
+    // The bounding box of the shape shown, found from the display arrays directly.
+    SbBox3f shapeBox() const;
 
     SoSeparator* root_;
     SceneNodes nodes_;

@@ -2,7 +2,9 @@
 
 #include "render/scene/Headlight.h"
 
+#include <Inventor/SbBox3f.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SbXfBox3f.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
@@ -50,25 +52,44 @@ HeadlessView::~HeadlessView()
     graph_->unref();
 }
 
+namespace {
+SoPath* firstCamera(SoNode* root, SoSearchAction& search)
+{
+    search.setType(SoCamera::getClassTypeId());
+    search.setInterest(SoSearchAction::FIRST);
+    search.apply(root);
+    return search.getPath();
+}
+} // namespace
+
 SoNode* HeadlessView::prepare(const SbViewportRegion& viewport)
 {
     SoSearchAction search;
-    search.setType(SoCamera::getClassTypeId());
-    search.setInterest(SoSearchAction::FIRST);
-    search.apply(documentRoot_);
-    SoPath* path = search.getPath();
+    SoPath* path = firstCamera(documentRoot_, search);
     if (!path)
         return graph_;
-    auto* camera = static_cast<SoCamera*>(path->getTail());
-
     SoGetBoundingBoxAction boxAction(viewport);
     boxAction.apply(documentRoot_);
-    SbXfBox3f box = boxAction.getXfBoundingBox();
+    return fitPlanes(viewport, *path, boxAction.getXfBoundingBox());
+}
+
+SoNode* HeadlessView::prepare(const SbViewportRegion& viewport, const SbBox3f& rootBox)
+{
+    SoSearchAction search;
+    SoPath* path = firstCamera(documentRoot_, search);
+    if (!path)
+        return graph_;
+    return fitPlanes(viewport, *path, SbXfBox3f(rootBox));
+}
+
+SoNode* HeadlessView::fitPlanes(const SbViewportRegion& viewport, const SoPath& cameraPath, SbXfBox3f box)
+{
     if (box.isEmpty())
         return graph_;
+    auto* camera = static_cast<SoCamera*>(cameraPath.getTail());
 
     // Into the camera's own frame, where it looks down the negative z axis from the origin.
-    box.transform(matrixAbove(*path, viewport).inverse());
+    box.transform(matrixAbove(cameraPath, viewport).inverse());
     SbMatrix toCamera;
     toCamera.setTranslate(-camera->position.getValue());
     box.transform(toCamera);

@@ -2,7 +2,10 @@
 // headlight, seen through the root's own camera with its near and far planes fitted to the scene.
 #pragma once
 
+class SbBox3f;
 class SbViewportRegion;
+class SbXfBox3f;
+class SoPath;
 class SoNode;
 class SoSeparator;
 
@@ -18,8 +21,13 @@ public:
     // as seen from that camera, the way the viewer's automatic clipping does, and returns the
     // graph to render. The camera's position and orientation stay as the scene set them.
     SoNode* prepare(const SbViewportRegion& viewport);
+    // The same for a root whose bounding box the caller knows: the box of its shapes, in the
+    // root's own space, as the bounding box action would find it.
+    SoNode* prepare(const SbViewportRegion& viewport, const SbBox3f& rootBox);
 
 private:
+    SoNode* fitPlanes(const SbViewportRegion& viewport, const SoPath& cameraPath, SbXfBox3f box);
+
     SoNode* documentRoot_;
     SoSeparator* graph_;
 };

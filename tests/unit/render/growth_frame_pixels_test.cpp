@@ -11,7 +11,11 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -33,8 +37,9 @@ std::vector<unsigned char> rendered(SoNode* graph)
     return renderer.getBuffer();
 }
 
-// The frame as the serial capture renders it: the growth base scene with the coloured shape.
-std::vector<unsigned char> capturedFrame(embryos& e, const FrameCamera& camera)
+// The frame as the serial capture renders it: the growth base scene with the coloured shape,
+// its camera's planes fitted to the box the bounding box action finds.
+std::vector<unsigned char> capturedFrame(embryos& e, const FrameCamera& camera, float planes[2])
 {
     SoSeparator* root = newDocumentRoot();
     SceneNodes nodes;
@@ -43,6 +48,8 @@ std::vector<unsigned char> capturedFrame(embryos& e, const FrameCamera& camera)
     showColouredShape(*root, e);
     HeadlessView view(root);
     std::vector<unsigned char> pixels = rendered(view.prepare(SbViewportRegion(width, height)));
+    planes[0] = nodes.camera->nearDistance.getValue();
+    planes[1] = nodes.camera->farDistance.getValue();
     root->unref();
     return pixels;
 }
@@ -78,8 +85,17 @@ TEST(GrowthFramePixels, GrownEmbryosRenderAsTheSerialCaptureRendersThem)
             FrameSnapshot snapshot;
             snapshot.take(*e);
             snapshot.camera = cameras[c];
-            const std::vector<unsigned char> expected = capturedFrame(*e, cameras[c]);
-            const std::vector<unsigned char> actual = rendered(scene.show(snapshot, SbViewportRegion(width, height)));
+            float planes[2] = {};
+            const std::vector<unsigned char> expected = capturedFrame(*e, cameras[c], planes);
+            SoNode* graph = scene.show(snapshot, SbViewportRegion(width, height));
+            const std::vector<unsigned char> actual = rendered(graph);
+            SoSearchAction search;
+            search.setType(SoPerspectiveCamera::getClassTypeId());
+            search.apply(graph);
+            ASSERT_NE(nullptr, search.getPath()) << name;
+            const auto* camera = static_cast<const SoPerspectiveCamera*>(search.getPath()->getTail());
+            EXPECT_EQ(planes[0], camera->nearDistance.getValue()) << name << ": the near plane";
+            EXPECT_EQ(planes[1], camera->farDistance.getValue()) << name << ": the far plane";
             ASSERT_EQ(expected.size(), actual.size()) << name;
             std::size_t differing = 0;
             std::size_t lit = 0;
