@@ -23,12 +23,6 @@ struct Avx2Lanes {
 
     static vf2 sqrt(vf2 a) { return reinterpret_cast<vf2>(_mm256_sqrt_ps(reinterpret_cast<__m256>(a))); }
     static vd widen(vf a) { return reinterpret_cast<vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(a))); }
-    static vf2 join(vf a, vf b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7); }
-    static void split(vf2 both, vf& low, vf& high)
-    {
-        low = __builtin_shufflevector(both, both, 0, 1, 2, 3);
-        high = __builtin_shufflevector(both, both, 4, 5, 6, 7);
-    }
     static bool any(vm m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)) != 0; }
     static constexpr bool fused = true;
     // a b - c and c - a b, each rounded once.

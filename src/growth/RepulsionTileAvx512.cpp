@@ -35,15 +35,6 @@ struct Avx512Lanes {
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-    static vf2 join(vf a, vf b)
-    {
-        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    }
-    static void split(vf2 both, vf& low, vf& high)
-    {
-        low = __builtin_shufflevector(both, both, 0, 1, 2, 3, 4, 5, 6, 7);
-        high = __builtin_shufflevector(both, both, 8, 9, 10, 11, 12, 13, 14, 15);
-    }
     static bool any(vm m)
     {
         const __m512i bits = reinterpret_cast<__m512i>(m);

@@ -18,12 +18,6 @@ struct Sse2Lanes {
     {
         return reinterpret_cast<vd>(_mm_cvtps_pd(reinterpret_cast<__m128>(__builtin_shufflevector(a, a, 0, 1, 0, 1))));
     }
-    static vf2 join(vf a, vf b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3); }
-    static void split(vf2 both, vf& low, vf& high)
-    {
-        low = __builtin_shufflevector(both, both, 0, 1);
-        high = __builtin_shufflevector(both, both, 2, 3);
-    }
     static bool any(vm m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) != 0; }
     // No fused multiply-add on the baseline: every component is divided.
     static constexpr bool fused = false;

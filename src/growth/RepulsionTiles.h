@@ -25,7 +25,8 @@
 // a core keeps only a few chains in flight at once. The tile therefore works in stages over a
 // chunk of up to 64 partners of L row cells: all squared distances, then all square roots, then
 // all w and masks, then all terms and sums. Each stage's pairs are independent of each other, so
-// the core overlaps them; the stages meet in a small buffer in the first-level cache.
+// the core overlaps them; the stages meet in a small buffer in the first-level cache. The row
+// pieces work in the same stages over up to 64 partners of a row vector.
 #pragma once
 
 #include "growth/RepulsionTileData.h"
@@ -128,6 +129,7 @@ public:
     {
         rowEnd = smaller(rowEnd, s.cellCount);
         vd lanesMinDist = splat(minDist);
+        Chunk c;
         for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
             const vm takesPart = loadMask(s.takesPart + i0);
             if (!Lanes::any(takesPart))
@@ -136,11 +138,39 @@ public:
             const RowCells cells{load(s.x + i0), load(s.y + i0), load(s.z + i0), laneIndex() + static_cast<double>(i0),
                                  takesPart};
             Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
-            for (int j0 = columnBegin; j0 < columnEnd; j0 += maskUnit) {
-                if (allTakePart && !unitDependsOnRow(s, i0, j0))
-                    rowPartners<false>(s, j0, cells, row, lanesMinDist);
-                else
-                    rowPartners<true>(s, j0, cells, row, lanesMinDist);
+            // The same stages as the tile's, over up to 64 partners at a time.
+            for (int first = columnBegin; first < columnEnd; first += chunkGroups * L) {
+                const int partners = smaller(chunkGroups * L, columnEnd - first);
+                for (int p = 0; p < partners; ++p) {
+                    const int j = first + p;
+                    const vd ex = cells.x - splat(s.x[j]);
+                    const vd ey = cells.y - splat(s.y[j]);
+                    const vd ez = cells.z - splat(s.z[j]);
+                    const vf v = __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+                    __builtin_memcpy(c.d2 + p * L, &v, sizeof v);
+                }
+                for (int k = 0; k < partners * L; k += 2 * L) {
+                    typename Lanes::vf2 v;
+                    __builtin_memcpy(&v, c.d2 + k, sizeof v);
+                    v = Lanes::sqrt(v);
+                    __builtin_memcpy(c.d + k, &v, sizeof v);
+                }
+                for (int u = 0; u < partners / maskUnit; ++u) {
+                    const int j0 = first + u * maskUnit;
+                    if (allTakePart && !unitDependsOnRow(s, i0, j0))
+                        rowWeights<false>(s, j0, u, cells, c, lanesMinDist);
+                    else
+                        rowWeights<true>(s, j0, u, cells, c, lanesMinDist);
+                }
+                for (int u = 0; u < partners / maskUnit; ++u) {
+                    if constexpr (Lanes::fused) {
+                        if (c.reciprocal[u]) {
+                            rowTerms<true>(s, first + u * maskUnit, u, cells, c, row);
+                            continue;
+                        }
+                    }
+                    rowTerms<false>(s, first + u * maskUnit, u, cells, c, row);
+                }
             }
             store(s.sumX + i0, row.x);
             store(s.sumY + i0, row.y);
@@ -182,51 +212,6 @@ private:
             found |= ((p1 >= first) & (p1 < end)) | ((p2 >= first) & (p2 < end));
         }
         return Lanes::any(found);
-    }
-
-    // The terms of the row cells with the partners j0 .. j0+maskUnit-1, in ascending order.
-    // Without `masked` every row cell takes part and no partner is a row cell or depends on one,
-    // so a pair counts exactly when it is within the radius. Padding partners sit at NaN and
-    // never are.
-    template <bool masked>
-    [[gnu::always_inline]] static void rowPartners(const RepulsionTileData& s, int j0, const RowCells& cells, Row& row,
-                                                   vd& minDist)
-    {
-        for (int j = j0; j < j0 + maskUnit; j += 2) {
-            vd ex[2], ey[2], ez[2], d2[2];
-            vf d2f[2];
-            vm inRadius[2];
-#pragma GCC unroll 2
-            for (int q = 0; q < 2; ++q) {
-                ex[q] = cells.x - splat(s.x[j + q]);
-                ey[q] = cells.y - splat(s.y[j + q]);
-                ez[q] = cells.z - splat(s.z[j + q]);
-                d2f[q] = __builtin_convertvector(ex[q] * ex[q] + ey[q] * ey[q] + ez[q] * ez[q], vf);
-                d2[q] = Lanes::widen(d2f[q]);
-                inRadius[q] = d2[q] < s.radiusSquared;
-                if constexpr (masked)
-                    inRadius[q] &= cells.takesPart & (cells.index != static_cast<double>(j + q));
-            }
-            if (!Lanes::any(inRadius[0] | inRadius[1]))
-                continue;
-            const vd d2kk[2] = {d2[0] * s.kk, d2[1] * s.kk};
-            vf df[2];
-            Lanes::split(Lanes::sqrt(Lanes::join(d2f[0], d2f[1])), df[0], df[1]);
-#pragma GCC unroll 2
-            for (int q = 0; q < 2; ++q) {
-                const vd d = Lanes::widen(df[q]);
-                const vd w = Lanes::widen(__builtin_convertvector(d * d2kk[q], vf));
-                vm counts = inRadius[q];
-                // A cell is not pushed by the dependent cells sitting on its own edges.
-                if constexpr (masked)
-                    counts &= ~(splat(s.parent1[j + q]) == cells.index) & ~(splat(s.parent2[j + q]) == cells.index);
-                const vd counted = counts ? d : splat(__builtin_inf());
-                minDist = counted < minDist ? counted : minDist;
-                row.x = counts ? row.x + ex[q] / w : row.x;
-                row.y = counts ? row.y + ey[q] / w : row.y;
-                row.z = counts ? row.z + ez[q] / w : row.z;
-            }
-        }
     }
 
     [[gnu::always_inline]] static void lowerMinDist(vd lanesMinDist, double& minDist)
@@ -300,12 +285,15 @@ private:
     }
 
     // The stages' buffer for the pairs of L row cells with up to chunkGroups groups of L
-    // partners; pair vector k = g L + r holds row cell r with the partners of group g.
+    // partners; in a tile pair vector k = g L + r holds row cell r with the partners of group g,
+    // in a row piece pair vector k holds the row cells with partner k.
     static constexpr int chunkGroups = 64 / L;
     struct Chunk {
         alignas(64) float d2[chunkGroups * L * L];
         alignas(64) float d[chunkGroups * L * L];
         vd w[chunkGroups * L];
+        // 1 / w, correctly rounded, for row pieces on lanes with fused multiply-adds.
+        vd reciprocalW[chunkGroups * L];
         // All bits set where the pair counts for the row cell, for the partner.
         vm rowCounts[chunkGroups * L];
         vm columnCounts[chunkGroups * L];
@@ -313,6 +301,7 @@ private:
         bool anyPair[chunkGroups];
         // Lanes with fused multiply-adds, and every counted w of the group in the range where
         // the shared reciprocal gives exact quotients.
+        // Per group of the tile, per unit of partners of a row piece.
         bool reciprocal[chunkGroups];
     };
 
@@ -398,6 +387,72 @@ private:
             groupTerms<diagonal, true, false>(s, i0, j0, c, g, row);
         } else {
             groupTerms<diagonal, false, false>(s, i0, j0, c, g, row);
+        }
+    }
+
+    // w and the masks of the row cells with the partners j0 .. j0+maskUnit-1, unit u of the
+    // chunk; lowers minDist. Without `masked` every row cell takes part and no partner is a row
+    // cell or depends on one, so a pair counts exactly when it is within the radius. Padding
+    // partners sit at NaN and never are.
+    template <bool masked>
+    [[gnu::always_inline]] static void rowWeights(const RepulsionTileData& s, int j0, int u, const RowCells& cells,
+                                                  Chunk& c, vd& minDist)
+    {
+        vm outOfRange{};
+#pragma GCC unroll 8
+        for (int q = 0; q < maskUnit; ++q) {
+            const int j = j0 + q;
+            const int k = u * maskUnit + q;
+            vf d2f, df;
+            __builtin_memcpy(&d2f, c.d2 + k * L, sizeof d2f);
+            __builtin_memcpy(&df, c.d + k * L, sizeof df);
+            const vd d2 = Lanes::widen(d2f);
+            vm counts = d2 < s.radiusSquared;
+            // A cell is not pushed by the dependent cells sitting on its own edges.
+            if constexpr (masked)
+                counts &= cells.takesPart & (cells.index != static_cast<double>(j)) &
+                          ~(splat(s.parent1[j]) == cells.index) & ~(splat(s.parent2[j]) == cells.index);
+            const vd d = Lanes::widen(df);
+            const vd w = Lanes::widen(__builtin_convertvector(d * (d2 * s.kk), vf));
+            const vd counted = counts ? d : splat(__builtin_inf());
+            minDist = counted < minDist ? counted : minDist;
+            c.w[k] = w;
+            c.rowCounts[k] = counts;
+            if constexpr (Lanes::fused) {
+                c.reciprocalW[k] = splat(1.0) / w;
+                outOfRange |= counts & ~((w >= 0x1p-100) & (w <= 0x1p100));
+            }
+        }
+        c.reciprocal[u] = Lanes::fused && !Lanes::any(outOfRange);
+    }
+
+    // The row cells' terms with the partners of unit u, added in ascending partner order.
+    template <bool reciprocal>
+    [[gnu::always_inline]] static void rowTerms(const RepulsionTileData& s, int j0, int u, const RowCells& cells,
+                                                const Chunk& c, Row& row)
+    {
+#pragma GCC unroll 8
+        for (int q = 0; q < maskUnit; ++q) {
+            const int j = j0 + q;
+            const int k = u * maskUnit + q;
+            const vd ex = cells.x - splat(s.x[j]);
+            const vd ey = cells.y - splat(s.y[j]);
+            const vd ez = cells.z - splat(s.z[j]);
+            const vd w = c.w[k];
+            vd tx, ty, tz;
+            if constexpr (reciprocal) {
+                tx = quotient(ex, w, c.reciprocalW[k]);
+                ty = quotient(ey, w, c.reciprocalW[k]);
+                tz = quotient(ez, w, c.reciprocalW[k]);
+            } else {
+                tx = ex / w;
+                ty = ey / w;
+                tz = ez / w;
+            }
+            const vm counts = c.rowCounts[k];
+            row.x = counts ? row.x + tx : row.x;
+            row.y = counts ? row.y + ty : row.y;
+            row.z = counts ? row.z + tz : row.z;
         }
     }
 
