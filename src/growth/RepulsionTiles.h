@@ -23,9 +23,11 @@
 // with a counted w outside that range (zero, subnormal, infinite or NaN included) divides.
 // The pair chain from distance to term is long (rounding, square root, rounding, reciprocal), and
 // a core keeps only a few chains in flight at once. The tile therefore works in stages over a
-// chunk of up to 64 partners of L row cells: all squared distances, then all square roots, then
-// all w and masks, then all terms and sums. Each stage's pairs are independent of each other, so
-// the core overlaps them; the stages meet in a small buffer in the first-level cache. The row
+// chunk of up to 64 partners of L row cells: all squared distances with their square roots, then
+// all w, masks and reciprocals, then all terms and sums. Each stage's pairs are independent of
+// each other, so the core overlaps them; the stages meet in a small buffer in the first-level
+// cache. The divider's two jobs sit in different stages, each beside arithmetic that does not
+// need it: the roots beside the distances, the reciprocals beside w and the masks. The row
 // pieces work in the same stages over up to 64 partners of a row vector.
 #pragma once
 
@@ -81,14 +83,7 @@ public:
                 const int groups = smaller(chunkGroups, (columnEnd - first + L - 1) / L);
                 const bool diagonal = diagonalTile && first == i0;
                 for (int g = 0; g < groups; ++g)
-                    squaredDistances(s, i0, first + g * L, c.d2 + g * L * L);
-                // Two row vectors per square root, on a float vector twice as wide.
-                for (int k = 0; k < groups * L * L; k += 2 * L) {
-                    typename Lanes::vf2 v;
-                    __builtin_memcpy(&v, c.d2 + k, sizeof v);
-                    v = Lanes::sqrt(v);
-                    __builtin_memcpy(c.d + k, &v, sizeof v);
-                }
+                    distances(s, i0, first + g * L, c.d2 + g * L * L, c.d + g * L * L);
                 for (int g = 0; g < groups; ++g) {
                     const int j0 = first + g * L;
                     c.masked[g] = masked(j0);
@@ -141,19 +136,20 @@ public:
             // The same stages as the tile's, over up to 64 partners at a time.
             for (int first = columnBegin; first < columnEnd; first += chunkGroups * L) {
                 const int partners = smaller(chunkGroups * L, columnEnd - first);
-                for (int p = 0; p < partners; ++p) {
-                    const int j = first + p;
+                const auto squared = [&](int j) {
                     const vd ex = cells.x - splat(s.x[j]);
                     const vd ey = cells.y - splat(s.y[j]);
                     const vd ez = cells.z - splat(s.z[j]);
-                    const vf v = __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
-                    __builtin_memcpy(c.d2 + p * L, &v, sizeof v);
-                }
-                for (int k = 0; k < partners * L; k += 2 * L) {
-                    typename Lanes::vf2 v;
-                    __builtin_memcpy(&v, c.d2 + k, sizeof v);
-                    v = Lanes::sqrt(v);
-                    __builtin_memcpy(c.d + k, &v, sizeof v);
+                    return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+                };
+                // Two partners per square root, on a float vector twice as wide.
+                for (int p = 0; p < partners; p += 2) {
+                    const vf low = squared(first + p);
+                    const vf high = squared(first + p + 1);
+                    const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
+                    const typename Lanes::vf2 root = Lanes::sqrt(both);
+                    __builtin_memcpy(c.d2 + p * L, &both, sizeof both);
+                    __builtin_memcpy(c.d + p * L, &root, sizeof root);
                 }
                 for (int u = 0; u < partners / maskUnit; ++u) {
                     const int j0 = first + u * maskUnit;
@@ -292,7 +288,7 @@ private:
         alignas(64) float d2[chunkGroups * L * L];
         alignas(64) float d[chunkGroups * L * L];
         vd w[chunkGroups * L];
-        // 1 / w, correctly rounded, for row pieces on lanes with fused multiply-adds.
+        // 1 / w, correctly rounded, on lanes with fused multiply-adds.
         vd reciprocalW[chunkGroups * L];
         // All bits set where the pair counts for the row cell, for the partner.
         vm rowCounts[chunkGroups * L];
@@ -306,25 +302,38 @@ private:
     };
 
     // Squared distances, rounded to float, of the row cells i0 .. i0+L-1 with the partners
-    // j0 .. j0+L-1.
-    [[gnu::always_inline]] static void squaredDistances(const RepulsionTileData& s, int i0, int j0, float* d2)
+    // j0 .. j0+L-1, and their square roots.
+    [[gnu::always_inline]] static void distances(const RepulsionTileData& s, int i0, int j0, float* d2, float* d)
     {
         const vd xj = load(s.x + j0);
         const vd yj = load(s.y + j0);
         const vd zj = load(s.z + j0);
-#pragma GCC unroll 8
-        for (int r = 0; r < L; ++r) {
-            const int i = i0 + r;
+        const auto squared = [&](int i) {
             const vd ex = splat(s.x[i]) - xj;
             const vd ey = splat(s.y[i]) - yj;
             const vd ez = splat(s.z[i]) - zj;
-            const vf v = __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
-            __builtin_memcpy(d2 + r * L, &v, sizeof v);
+            return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+        };
+        // Two row cells per square root, on a float vector twice as wide.
+#pragma GCC unroll 8
+        for (int r = 0; r < L; r += 2) {
+            const vf low = squared(i0 + r);
+            const vf high = squared(i0 + r + 1);
+            const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
+            const typename Lanes::vf2 root = Lanes::sqrt(both);
+            __builtin_memcpy(d2 + r * L, &both, sizeof both);
+            __builtin_memcpy(d + r * L, &root, sizeof root);
         }
     }
+    // The float vector twice as wide holding low, then high.
+    template <int... c>
+    [[gnu::always_inline]] static typename Lanes::vf2 join(vf low, vf high, LaneList<c...>)
+    {
+        return __builtin_shufflevector(low, high, c...);
+    }
 
-    // w and the masks of group g (partners j0 .. j0+L-1), from its squared distances and their
-    // roots; lowers minDist. On the diagonal only pairs with the partner after the row cell
+    // w, the masks and the reciprocals of group g (partners j0 .. j0+L-1), from its squared
+    // distances and their roots; lowers minDist. On the diagonal only pairs with the partner after the row cell
     // count. Without `masked` every pair within the radius counts both ways: no cell of either
     // group is a parent of a cell of the other, and all of them take part.
     template <bool diagonal, bool masked>
@@ -359,6 +368,8 @@ private:
             const vd counted = counts ? d : splat(__builtin_inf());
             minDist = counted < minDist ? counted : minDist;
             c.w[k] = w;
+            if constexpr (Lanes::fused)
+                c.reciprocalW[k] = splat(1.0) / w;
             c.rowCounts[k] = rowCounts;
             c.columnCounts[k] = columnCounts;
             anyPair |= counts;
@@ -450,10 +461,20 @@ private:
                 tz = ez / w;
             }
             const vm counts = c.rowCounts[k];
-            row.x = counts ? row.x + tx : row.x;
-            row.y = counts ? row.y + ty : row.y;
-            row.z = counts ? row.z + tz : row.z;
+            row.x = row.x + countedTerm(tx, counts);
+            row.y = row.y + countedTerm(ty, counts);
+            row.z = row.z + countedTerm(tz, counts);
         }
+    }
+
+    // The term where the pair counts, +0.0 where it does not: one bitwise and instead of a
+    // select. Adding or subtracting +0.0 leaves every sum that is not -0.0 as it was, and no
+    // sum is: the sums start at +0.0, and a sum that is not -0.0 never becomes -0.0 (in
+    // rounding to nearest, a + b is -0.0 only for a = b = -0.0, a - b only for a = -0.0,
+    // b = +0.0).
+    [[gnu::always_inline]] static vd countedTerm(vd term, vm counts)
+    {
+        return reinterpret_cast<vd>(reinterpret_cast<vm>(term) & counts);
     }
 
     // e / w, correctly rounded, from y, the correctly rounded 1 / w (see the top of the file).
@@ -475,8 +496,7 @@ private:
         const vd yj = load(s.y + j0);
         const vd zj = load(s.z + j0);
         Row column = diagonal ? row : Row{load(s.sumX + j0), load(s.sumY + j0), load(s.sumZ + j0)};
-        // Row terms for the transposition; -0.0 where a pair does not count, the one value whose
-        // addition leaves every sum exactly as it was.
+        // Row terms for the transposition; +0.0 where a pair does not count.
         vd tx[L], ty[L], tz[L];
 #pragma GCC unroll 8
         for (int r = 0; r < L; ++r) {
@@ -488,7 +508,7 @@ private:
             const vd ez = splat(s.z[i]) - zj;
             vd termX, termY, termZ;
             if constexpr (reciprocal) {
-                const vd y = splat(1.0) / w;
+                const vd y = c.reciprocalW[k];
                 termX = quotient(ex, w, y);
                 termY = quotient(ey, w, y);
                 termZ = quotient(ez, w, y);
@@ -498,17 +518,15 @@ private:
                 termZ = ez / w;
             }
             const vm rowCounts = c.rowCounts[k];
-            tx[r] = rowCounts ? termX : splat(-0.0);
-            ty[r] = rowCounts ? termY : splat(-0.0);
-            tz[r] = rowCounts ? termZ : splat(-0.0);
+            tx[r] = countedTerm(termX, rowCounts);
+            ty[r] = countedTerm(termY, rowCounts);
+            tz[r] = countedTerm(termZ, rowCounts);
             if constexpr (masked) {
                 const vm columnCounts = c.columnCounts[k];
-                column.x = columnCounts ? column.x - termX : column.x;
-                column.y = columnCounts ? column.y - termY : column.y;
-                column.z = columnCounts ? column.z - termZ : column.z;
+                column.x = column.x - countedTerm(termX, columnCounts);
+                column.y = column.y - countedTerm(termY, columnCounts);
+                column.z = column.z - countedTerm(termZ, columnCounts);
             } else {
-                // Subtracting the -0.0 of a pair that does not count adds +0.0, which leaves
-                // every sum that is not -0.0 as it was, and no sum is.
                 column.x = column.x - tx[r];
                 column.y = column.y - ty[r];
                 column.z = column.z - tz[r];
