@@ -220,12 +220,15 @@ public:
     {
     }
 
-    // Work not yet taken up: wavefront rows not through, pieces not handed out.
-    int workLeft() const
+    // Whether worker `worker` should stay: while pieces are left to hand out, any worker may take
+    // one, and all of them stay so that the pass ends soonest; a wavefront row takes one thread at
+    // a time, so once only rows are left, the workers below their number are enough and the
+    // others stop, rather than spin on cores that other threads may need.
+    bool workFor(int worker) const
     {
-        return sharedRows_ - sharedRowsDone_.load(std::memory_order_acquire) +
-               std::max(0, tailPieces_ - nextTail_.load(std::memory_order_relaxed)) +
-               std::max(0, fullPieces_ - nextFull_.load(std::memory_order_relaxed));
+        return nextTail_.load(std::memory_order_relaxed) < tailPieces_ ||
+               nextFull_.load(std::memory_order_relaxed) < fullPieces_ ||
+               sharedRows_ - sharedRowsDone_.load(std::memory_order_acquire) > worker;
     }
 
     // The wavefront's tiles need the unit summary; row pieces do not.
@@ -387,11 +390,9 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
         }
 
         double& workerMinDist = found[static_cast<std::size_t>(worker)].value;
-        // Once no more work is left than a worker's number, the workers below it are enough and
-        // it stops, rather than spin on cores that other threads may need. Waits are otherwise
-        // brief: at the start of the wavefront, or when the thread holding the row everybody
-        // waits for lost its core.
-        for (int idle = 0; schedule.workLeft() > worker;) {
+        // Waits are brief: at the start of the wavefront, or when the thread holding the row
+        // everybody waits for lost its core.
+        for (int idle = 0; schedule.workFor(worker);) {
             if (schedule.advance(workerMinDist))
                 idle = 0;
             else if (++idle < 2000)
