@@ -67,10 +67,9 @@ struct SnapshotLayout {
 };
 
 template <typename T>
-void copyOut(const unsigned char* base, std::size_t offset, uint32_t count, std::vector<T>& values)
+const T* arrayAt(const unsigned char* base, std::size_t offset)
 {
-    const T* first = reinterpret_cast<const T*>(base + offset);
-    values.assign(first, first + count);
+    return reinterpret_cast<const T*>(base + offset);
 }
 
 template <typename T>
@@ -183,7 +182,6 @@ void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& mak
     renderer.setViewportSize(width, height);
     renderer.setBackgroundColor(0.0f, 0.0f, 0.0f);
     const SbViewportRegion viewport(static_cast<short>(width), static_cast<short>(height));
-    FrameSnapshot snapshot;
     unsigned char* base = nullptr;
     std::size_t mapped = 0;
 
@@ -200,18 +198,21 @@ void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& mak
         if (!base) {
             reply = failure(std::string("Offscreen rendering failed: ") + std::strerror(errno) + ".");
         } else {
+            // The scene takes the arrays from where they lie; the picture goes before them.
             const SnapshotLayout layout(frameBytes, request);
-            snapshot.cellCount = request.cellCount;
-            copyOut(base, layout.points, request.points, snapshot.points);
-            copyOut(base, layout.diffuseColors, request.diffuseColors, snapshot.diffuseColors);
-            copyOut(base, layout.specularColors, request.specularColors, snapshot.specularColors);
-            copyOut(base, layout.ambientColors, request.ambientColors, snapshot.ambientColors);
-            copyOut(base, layout.coordIndex, request.coordIndex, snapshot.coordIndex);
-            snapshot.camera = request.camera;
+            FrameView frame;
+            frame.cellCount = request.cellCount;
+            frame.points = arrayAt<SbVec3f>(base, layout.points);
+            frame.diffuseColors = arrayAt<SbColor>(base, layout.diffuseColors);
+            frame.specularColors = arrayAt<SbColor>(base, layout.specularColors);
+            frame.ambientColors = arrayAt<SbColor>(base, layout.ambientColors);
+            frame.coordIndex = arrayAt<int32_t>(base, layout.coordIndex);
+            frame.indexCount = static_cast<int32_t>(request.coordIndex);
+            frame.camera = request.camera;
             SoNode* graph = nullptr;
             {
                 std::lock_guard<std::recursive_mutex> coin(coinLock());
-                graph = scene->show(snapshot, viewport);
+                graph = scene->show(frame, viewport);
             }
             if (renderer.draw(graph) && renderer.readBackRgbx(base)) {
                 reply.rendered = 1;

@@ -4,11 +4,11 @@
 
 class SbViewportRegion;
 class SoNode;
-struct FrameSnapshot;
+struct FrameView;
 
 class FrameScene {
 public:
     virtual ~FrameScene() = default;
     // Called with coinLock() held. The graph stays valid until the next call.
-    virtual SoNode* show(const FrameSnapshot& snapshot, const SbViewportRegion& viewport) = 0;
+    virtual SoNode* show(const FrameView& frame, const SbViewportRegion& viewport) = 0;
 };

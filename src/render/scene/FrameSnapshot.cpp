@@ -43,19 +43,22 @@ void FrameSnapshot::take(const embryos& embryo)
     coordIndex.assign(embryo.coordIndex.begin(), embryo.coordIndex.end());
 }
 
-void FrameSnapshot::showIn(embryos& shown) const
-{
-    shown.cellCount = cellCount;
-    shown.points.assign(points.begin(), points.end());
-    shown.diffuseColors.assign(diffuseColors.begin(), diffuseColors.end());
-    shown.specularColors.assign(specularColors.begin(), specularColors.end());
-    shown.ambientColors.assign(ambientColors.begin(), ambientColors.end());
-    shown.coordIndex.assign(coordIndex.begin(), coordIndex.end());
-}
 
 std::size_t FrameSnapshot::bytes() const
 {
     return points.capacity() * sizeof(SbVec3f) +
            (diffuseColors.capacity() + specularColors.capacity() + ambientColors.capacity()) * sizeof(SbColor) +
            coordIndex.capacity() * sizeof(int32_t);
+}
+
+FrameView::FrameView(const FrameSnapshot& snapshot)
+    : ShapeArrays{snapshot.cellCount,
+                  snapshot.points.data(),
+                  snapshot.diffuseColors.data(),
+                  snapshot.specularColors.data(),
+                  snapshot.ambientColors.data(),
+                  snapshot.coordIndex.data(),
+                  static_cast<int32_t>(snapshot.coordIndex.size())},
+      camera(snapshot.camera)
+{
 }

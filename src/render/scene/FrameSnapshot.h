@@ -3,6 +3,8 @@
 // built from, and the camera of the view it is seen through when that can differ from frame to frame.
 #pragma once
 
+#include "render/scene/ShapeFields.h"
+
 #include <Inventor/SbColor.h>
 #include <Inventor/SbVec3f.h>
 
@@ -41,8 +43,17 @@ struct FrameSnapshot {
 
     // Copies the embryo's display arrays, reusing this snapshot's memory.
     void take(const embryos& embryo);
-    // Gives shown the snapshot's display arrays, as the embryo had them at the capture.
-    void showIn(embryos& shown) const;
     // Bytes held by the arrays.
     std::size_t bytes() const;
+};
+
+// A snapshot's arrays where they lie, in a FrameSnapshot or in the memory a rendering process
+// shares with the recording, so that a frame's scene takes them from there without a copy in
+// between.
+struct FrameView : ShapeArrays {
+    FrameCamera camera;
+
+    FrameView() = default;
+    // The snapshot's arrays, valid while it is left unchanged; a snapshot is shown as its view.
+    FrameView(const FrameSnapshot& snapshot);
 };

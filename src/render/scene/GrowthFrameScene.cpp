@@ -16,8 +16,7 @@ GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_), n
 {
     normalNode_->ref();
     setUpGrowthBaseScene(*root_, nodes_);
-    // Stands for the embryo's shape, which every capture replaces as the root's last child.
-    root_->addChild(new SoSeparator);
+    appendShape(*root_, shape_, 1);
 }
 
 GrowthFrameScene::~GrowthFrameScene()
@@ -26,25 +25,25 @@ GrowthFrameScene::~GrowthFrameScene()
     normalNode_->unref();
 }
 
-SoNode* GrowthFrameScene::show(const FrameSnapshot& snapshot, const SbViewportRegion& viewport)
+SoNode* GrowthFrameScene::show(const FrameView& frame, const SbViewportRegion& viewport)
 {
-    snapshot.showIn(shown_);
-    snapshot.camera.applyTo(*nodes_.camera);
-    showColouredShape(*root_, shown_);
-    supplyNormals();
-    return view_.prepare(viewport, shapeBox());
+    frame.camera.applyTo(*nodes_.camera);
+    setShapeFields(frame, shape_.material, *shape_.coordinates, *shape_.faceSet);
+    supplyNormals(frame);
+    return view_.prepare(viewport, shapeBox(frame));
 }
 
-SbBox3f GrowthFrameScene::shapeBox() const
+SbBox3f GrowthFrameScene::shapeBox(const ShapeArrays& frame)
 {
     // The points the faces use, compared as the box's own extension compares them; the shape is
     // the scene's only geometry and stands under no transformation.
     SbVec3f low(FLT_MAX, FLT_MAX, FLT_MAX);
     SbVec3f high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const int32_t index : shown_.coordIndex) {
-        if (index < 0 || index >= shown_.cellCount)
+    for (int32_t i = 0; i < frame.indexCount; ++i) {
+        const int32_t index = frame.coordIndex[i];
+        if (index < 0 || index >= frame.cellCount)
             continue;
-        const SbVec3f& point = shown_.points[static_cast<std::size_t>(index)];
+        const SbVec3f& point = frame.points[index];
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = point[axis] < low[axis] ? point[axis] : low[axis];
             high[axis] = point[axis] > high[axis] ? point[axis] : high[axis];
@@ -55,23 +54,32 @@ SbBox3f GrowthFrameScene::shapeBox() const
     return box;
 }
 
-void GrowthFrameScene::supplyNormals()
+void GrowthFrameScene::supplyNormals(const ShapeArrays& frame)
 {
     const SoShapeHints& hints = *nodes_.shapeHints;
-    if (!normals_.compute(shown_.points.data(), shown_.cellCount, shown_.coordIndex.data(),
-                          static_cast<int>(shown_.coordIndex.size()), hints.creaseAngle.getValue(),
-                          hints.vertexOrdering.getValue() == SoShapeHints::COUNTERCLOCKWISE))
-        return; // the scene library generates them
+    SoSeparator& shape = *shape_.shapeRoot;
+    SoIndexedFaceSet& faceSet = *shape_.faceSet;
+    const int supplied = shape.findChild(normalNode_);
+    if (!normals_.compute(frame.points, frame.cellCount, frame.coordIndex, frame.indexCount,
+                          hints.creaseAngle.getValue(),
+                          hints.vertexOrdering.getValue() == SoShapeHints::COUNTERCLOCKWISE)) {
+        // The scene library generates them, as for a face set of its own: no normals, the
+        // default normal index.
+        if (supplied >= 0)
+            shape.removeChild(supplied);
+        faceSet.normalIndex.setValue(-1);
+        faceSet.normalIndex.setDefault(TRUE);
+        return;
+    }
     const std::vector<SbVec3f>& normals = normals_.normals();
     normalNode_->vector.setNum(static_cast<int>(normals.size()));
     normalNode_->vector.setValues(0, static_cast<int>(normals.size()), normals.data());
     const std::vector<int32_t>& indices = normals_.indices();
-    SoIndexedFaceSet& faceSet = *shown_.faceSet;
     faceSet.normalIndex.setNum(static_cast<int>(indices.size()));
     faceSet.normalIndex.setValues(0, static_cast<int>(indices.size()), indices.data());
     // The default normal binding, per vertex by index, applies them corner by corner.
-    SoSeparator& shape = *shown_.shapeRoot;
-    shape.insertChild(normalNode_, shape.findChild(&faceSet));
+    if (supplied < 0)
+        shape.insertChild(normalNode_, shape.findChild(&faceSet));
 }
 
 bool GrowthFrameScene::reproduces(const SoSeparator& documentRoot, FrameCamera& camera)

@@ -1,6 +1,7 @@
 // The scene of a growth document without a window, as a movie-rendering thread's own copy: the
 // growth base scene with the coloured shape of each snapshot as its last child, seen the way the
-// examiner view shows it, through the snapshot's camera when it carries one.
+// examiner view shows it, through the snapshot's camera when it carries one. The shape's nodes
+// are made once and take each frame's arrays into their fields.
 #pragma once
 
 #include "model/embryos.h"
@@ -13,6 +14,7 @@ class SbBox3f;
 class SoNormal;
 class SoSeparator;
 struct FrameCamera;
+struct ShapeArrays;
 
 class GrowthFrameScene : public FrameScene {
 public:
@@ -21,7 +23,7 @@ public:
     GrowthFrameScene(const GrowthFrameScene&) = delete;
     GrowthFrameScene& operator=(const GrowthFrameScene&) = delete;
 
-    SoNode* show(const FrameSnapshot& snapshot, const SbViewportRegion& viewport) override;
+    SoNode* show(const FrameView& frame, const SbViewportRegion& viewport) override;
 
     // True when a growth frame scene shows what documentRoot shows, given the camera this sets:
     // the root holds the growth base scene with its own settings and the embryo's shape last,
@@ -33,15 +35,15 @@ public:
 private:
     // Hands the face set the normals the scene library would generate for it, computed here at
     // a fraction of the cost.
-    void supplyNormals();
+    void supplyNormals(const ShapeArrays& frame);
     // The bounding box of the shape shown, found from the display arrays directly.
-    SbBox3f shapeBox() const;
+    static SbBox3f shapeBox(const ShapeArrays& frame);
 
     SoSeparator* root_;
     SceneNodes nodes_;
     HeadlessView view_;
-    // The snapshot's display arrays and the shape built from them.
-    embryos shown_;
+    // Holds the shape's nodes, built as an embryo's coloured shape is; its arrays stay empty.
+    embryos shape_;
     CreaseNormals normals_;
     SoNormal* normalNode_;
 };

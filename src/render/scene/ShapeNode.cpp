@@ -1,5 +1,6 @@
 // Builds the embryo's "shapenode" separator from its display arrays.
 #include "model/embryos.h"
+#include "render/scene/ShapeFields.h"
 
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
@@ -18,35 +19,28 @@ Node* replaceHeld(Node*& field)
     field->ref();
     return field;
 }
-
-// Sets a multiple-value field to exactly count values; a new node's one default value must not
-// survive an empty array.
-template <typename Field, typename Value>
-void assign(Field& field, int count, const Value* values)
-{
-    field.setNum(count);
-    if (count > 0)
-        field.setValues(0, count, values);
-}
 } // namespace
 
 void embryos::buildShapeNode(int withMaterial)
 {
     replaceHeld(shapeRoot)->setName("shapenode");
 
+    SoMaterial* shapeMaterial = nullptr;
     if (withMaterial == 1) {
-        SoMaterial* m = replaceHeld(material);
-        assign(m->diffuseColor, cellCount, diffuseColors.data());
-        assign(m->specularColor, cellCount, specularColors.data());
-        assign(m->ambientColor, cellCount, ambientColors.data());
-        shapeRoot->addChild(m);
+        shapeMaterial = replaceHeld(material);
+        shapeRoot->addChild(shapeMaterial);
         replaceHeld(materialBinding)->value = SoMaterialBinding::PER_VERTEX_INDEXED;
         shapeRoot->addChild(materialBinding);
     }
+    shapeRoot->addChild(replaceHeld(coordinates));
+    shapeRoot->addChild(replaceHeld(faceSet));
 
-    assign(replaceHeld(coordinates)->point, cellCount, points.data());
-    shapeRoot->addChild(coordinates);
-
-    assign(replaceHeld(faceSet)->coordIndex, static_cast<int>(coordIndex.size()), coordIndex.data());
-    shapeRoot->addChild(faceSet);
+    const ShapeArrays arrays{cellCount,
+                             points.data(),
+                             diffuseColors.data(),
+                             specularColors.data(),
+                             ambientColors.data(),
+                             coordIndex.data(),
+                             static_cast<int32_t>(coordIndex.size())};
+    setShapeFields(arrays, shapeMaterial, *coordinates, *faceSet);
 }

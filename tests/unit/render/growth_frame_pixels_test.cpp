@@ -1,6 +1,7 @@
 // A movie frame's pixels from the growth frame scene, which hands the face set its normals,
 // against the frame the serial capture renders, where the scene library generates them: equal
-// to the byte for grown embryos, through the scene's own camera and a turned one.
+// to the byte for grown embryos, through the scene's own camera and a turned one, and for every
+// frame of a sequence one scene shows, which keeps its nodes from frame to frame.
 #include "growth/GrownEmbryo.h"
 #include "render/OffscreenRenderer.h"
 #include "render/scene/DocumentScene.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,20 @@ std::vector<unsigned char> capturedFrame(embryos& e, const FrameCamera& camera, 
     planes[1] = nodes.camera->farDistance.getValue();
     root->unref();
     return pixels;
+}
+
+void expectSameFrame(const std::vector<unsigned char>& expected, const std::vector<unsigned char>& actual,
+                     const std::string& name)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << name;
+    std::size_t differing = 0;
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        differing += expected[i] != actual[i];
+        lit += expected[i] != 0;
+    }
+    EXPECT_EQ(0u, differing) << name << ": bytes of " << expected.size();
+    EXPECT_GT(lit, expected.size() / 20) << name << ": the embryo fills part of the frame";
 }
 
 FrameCamera turnedCamera()
@@ -96,15 +112,38 @@ TEST(GrowthFramePixels, GrownEmbryosRenderAsTheSerialCaptureRendersThem)
             const auto* camera = static_cast<const SoPerspectiveCamera*>(search.getPath()->getTail());
             EXPECT_EQ(planes[0], camera->nearDistance.getValue()) << name << ": the near plane";
             EXPECT_EQ(planes[1], camera->farDistance.getValue()) << name << ": the far plane";
-            ASSERT_EQ(expected.size(), actual.size()) << name;
-            std::size_t differing = 0;
-            std::size_t lit = 0;
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                differing += expected[i] != actual[i];
-                lit += expected[i] != 0;
-            }
-            EXPECT_EQ(0u, differing) << name << ": bytes of " << expected.size();
-            EXPECT_GT(lit, expected.size() / 20) << name << ": the embryo fills part of the frame";
+            expectSameFrame(expected, actual, name);
+        }
+    }
+}
+
+TEST(GrowthFramePixels, OneSceneRendersEveryFrameOfASequenceAsTheSerialCaptureRendersIt)
+{
+    SoDB::init();
+    auto small = grownEmbryo(2, 3, 42);
+    auto middle = grownEmbryo(3, 4, 7);
+    auto large = grownEmbryo(4, 2, 3);
+    // Two triangles joined into one face of six corners: the scene library makes that frame's
+    // normals, between frames whose normals the scene hands over.
+    auto joined = grownEmbryo(3, 4, 7);
+    for (embryos* e : {small.get(), middle.get(), large.get(), joined.get()})
+        e->refreshDisplayArrays();
+    ASSERT_EQ(-1, joined->coordIndex[3]);
+    joined->coordIndex.erase(joined->coordIndex.begin() + 3);
+    // Growing and shrinking arrays, the joined face coming and going.
+    embryos* const sequence[] = {middle.get(), large.get(), small.get(), joined.get(),
+                                 large.get(),  joined.get(), middle.get()};
+    const FrameCamera cameras[] = {FrameCamera{}, turnedCamera()};
+    for (std::size_t c = 0; c < 2; ++c) {
+        GrowthFrameScene scene;
+        FrameSnapshot snapshot;
+        for (std::size_t f = 0; f < std::size(sequence); ++f) {
+            const std::string name = "camera " + std::to_string(c) + ", frame " + std::to_string(f);
+            snapshot.take(*sequence[f]);
+            snapshot.camera = cameras[c];
+            float planes[2] = {};
+            const std::vector<unsigned char> expected = capturedFrame(*sequence[f], cameras[c], planes);
+            expectSameFrame(expected, rendered(scene.show(snapshot, SbViewportRegion(width, height))), name);
         }
     }
 }

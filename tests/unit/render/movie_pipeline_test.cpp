@@ -43,11 +43,11 @@ void openMovie(MovieWriter& writer, const std::string& path)
 // The growth scene, except that a snapshot of an embryo with no cells has no scene to render.
 class FailingOnEmpty : public FrameScene {
 public:
-    SoNode* show(const FrameSnapshot& snapshot, const SbViewportRegion& viewport) override
+    SoNode* show(const FrameView& frame, const SbViewportRegion& viewport) override
     {
-        if (snapshot.cellCount == 0)
+        if (frame.cellCount == 0)
             return nullptr;
-        return scene_.show(snapshot, viewport);
+        return scene_.show(frame, viewport);
     }
 
 private:

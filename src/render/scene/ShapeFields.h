@@ -1,0 +1,28 @@
+// What the nodes of an embryo's shape take from its display arrays: the material's three colours
+// and the coordinates, one of each a cell, and the face set's triangle list. The embryo's own
+// shape and a movie frame's scene, which keeps its nodes from frame to frame, fill them alike.
+#pragma once
+
+#include <Inventor/SbColor.h>
+#include <Inventor/SbVec3f.h>
+
+#include <cstdint>
+
+class SoCoordinate3;
+class SoIndexedFaceSet;
+class SoMaterial;
+
+// Display arrays where they lie. The points and each colour array hold at least cellCount values.
+struct ShapeArrays {
+    int32_t cellCount = 0;
+    const SbVec3f* points = nullptr;
+    const SbColor* diffuseColors = nullptr;
+    const SbColor* specularColors = nullptr;
+    const SbColor* ambientColors = nullptr;
+    const int32_t* coordIndex = nullptr;
+    int32_t indexCount = 0;
+};
+
+// Sets each field to exactly the arrays' values (material may be null: a shape without one).
+void setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
+                    SoIndexedFaceSet& faceSet);
