@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -173,6 +174,12 @@ void MovieRenderProcess::serve(int socket, int sharedFd, const SceneFactory& mak
     // Each process rasterises its own frames on its own thread: the frames are small, and the
     // parallel work is the processes'; the GL's own worker threads would only compete with them.
     ::setenv("LP_NUM_THREADS", "0", 1);
+    // Every frame allocates and frees the same large blocks in the GL and the scene library.
+    // Handed back to the system at each free, they came back as new pages that the kernel clears
+    // again: some 0.5 ms a frame at 640 x 480. The process keeps what it frees for the next
+    // frame instead; it holds no more than its largest frame needs.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::unique_ptr<FrameScene> scene;
     {
         std::lock_guard<std::recursive_mutex> coin(coinLock());
