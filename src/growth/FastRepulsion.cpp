@@ -11,6 +11,7 @@
 #include "growth/FastRepulsion.h"
 
 #include "growth/ForceThreads.h"
+#include "growth/ReciprocalDistance.h"
 #include "growth/RepulsionTileData.h"
 #include "growth/WorkerBarrier.h"
 
@@ -109,6 +110,7 @@ struct Workspace {
         data.blockSize = blockSize;
         data.radiusSquared = input.radiusSquared;
         data.kk = input.kk;
+        data.reciprocalFrom = reciprocalDistanceFloor(input.radiusSquared, input.kk);
         return data;
     }
 

@@ -31,6 +31,9 @@ struct RepulsionTileData {
     int blockSize = 0;
     double radiusSquared = 0.0;
     double kk = 0.0;
+    // Cell groups whose counted pairs are all at least this far apart share one reciprocal of w
+    // among a term's components (reciprocalDistanceFloor); the others divide.
+    double reciprocalFrom = __builtin_inf();
 };
 
 // Adds the pair terms of row block `rowBlock` with column block `columnBlock` (not smaller):

@@ -19,8 +19,11 @@
 // residual r is exact and q is the correctly rounded quotient, as the division gives it (checked
 // for every float significand of w against 64 dividends each). The signs come out the same too:
 // e = +0 or -0 gives q = e. The identity needs all of q0, r and r y clear of overflow and
-// underflow, which holds for w in [2^-100, 2^100] and the cells' float positions; a cell group
-// with a counted w outside that range (zero, subnormal, infinite or NaN included) divides.
+// underflow, which holds for w in [2^-100, 2^100] and the cells' float positions. A cell group
+// shares the reciprocal only when its counted pairs are all at least s.reciprocalFrom apart, a
+// distance from which every w within the radius lies in that range; the others divide (w zero,
+// subnormal, infinite or NaN included). One compare of the group's smallest counted distance,
+// which minDist needs anyway, instead of two of every w.
 // The pair chain from distance to term is long (rounding, square root, rounding, reciprocal), and
 // a core keeps only a few chains in flight at once. The tile therefore works in stages over a
 // chunk of up to 64 partners of L row cells: all squared distances with their square roots, then
@@ -83,7 +86,7 @@ public:
                 const int groups = smaller(chunkGroups, (columnEnd - first + L - 1) / L);
                 const bool diagonal = diagonalTile && first == i0;
                 for (int g = 0; g < groups; ++g)
-                    distances(s, i0, first + g * L, c.d2 + g * L * L, c.d + g * L * L);
+                    distances(s, i0, first + g * L, c, g);
                 for (int g = 0; g < groups; ++g) {
                     const int j0 = first + g * L;
                     c.masked[g] = masked(j0);
@@ -103,9 +106,9 @@ public:
                     if (!c.anyPair[g])
                         continue;
                     if (diagonal && g == 0)
-                        terms<true>(s, i0, j0, c, g, row);
+                        terms<true>(s, j0, c, g, row);
                     else
-                        terms<false>(s, i0, j0, c, g, row);
+                        terms<false>(s, j0, c, g, row);
                 }
             }
             store(s.sumX + i0, row.x);
@@ -288,6 +291,9 @@ private:
         alignas(64) float d2[chunkGroups * L * L];
         alignas(64) float d[chunkGroups * L * L];
         vd w[chunkGroups * L];
+        // The tile's row cell's position minus the partner's, x, y and z of pair vector k at
+        // 3 k, 3 k + 1 and 3 k + 2: worked out with the distances, read back by the terms.
+        vd separation[3 * chunkGroups * L];
         // 1 / w, correctly rounded, on lanes with fused multiply-adds.
         vd reciprocalW[chunkGroups * L];
         // All bits set where the pair counts for the row cell, for the partner.
@@ -301,28 +307,33 @@ private:
         bool reciprocal[chunkGroups];
     };
 
-    // Squared distances, rounded to float, of the row cells i0 .. i0+L-1 with the partners
-    // j0 .. j0+L-1, and their square roots.
-    [[gnu::always_inline]] static void distances(const RepulsionTileData& s, int i0, int j0, float* d2, float* d)
+    // The separations of the row cells i0 .. i0+L-1 from the partners j0 .. j0+L-1 (group g),
+    // their squared distances, rounded to float, and the square roots of those.
+    [[gnu::always_inline]] static void distances(const RepulsionTileData& s, int i0, int j0, Chunk& c, int g)
     {
         const vd xj = load(s.x + j0);
         const vd yj = load(s.y + j0);
         const vd zj = load(s.z + j0);
-        const auto squared = [&](int i) {
+        const auto squared = [&](int r) {
+            const int i = i0 + r;
             const vd ex = splat(s.x[i]) - xj;
             const vd ey = splat(s.y[i]) - yj;
             const vd ez = splat(s.z[i]) - zj;
+            vd* const e = c.separation + 3 * (g * L + r);
+            e[0] = ex;
+            e[1] = ey;
+            e[2] = ez;
             return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
         };
         // Two row cells per square root, on a float vector twice as wide.
 #pragma GCC unroll 8
         for (int r = 0; r < L; r += 2) {
-            const vf low = squared(i0 + r);
-            const vf high = squared(i0 + r + 1);
+            const vf low = squared(r);
+            const vf high = squared(r + 1);
             const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
             const typename Lanes::vf2 root = Lanes::sqrt(both);
-            __builtin_memcpy(d2 + r * L, &both, sizeof both);
-            __builtin_memcpy(d + r * L, &root, sizeof root);
+            __builtin_memcpy(c.d2 + (g * L + r) * L, &both, sizeof both);
+            __builtin_memcpy(c.d + (g * L + r) * L, &root, sizeof root);
         }
     }
     // The float vector twice as wide holding low, then high.
@@ -341,8 +352,8 @@ private:
                                                vd& minDist)
     {
         const vd j = laneIndex() + static_cast<double>(j0);
-        vm anyPair{};
-        vm outOfRange{};
+        // The smallest distance of a counted pair, per lane; +inf where none counts.
+        vd groupMin = splat(__builtin_inf());
 #pragma GCC unroll 8
         for (int r = 0; r < L; ++r) {
             const int i = i0 + r;
@@ -366,38 +377,36 @@ private:
             }
             const vm counts = rowCounts | columnCounts;
             const vd counted = counts ? d : splat(__builtin_inf());
-            minDist = counted < minDist ? counted : minDist;
+            groupMin = counted < groupMin ? counted : groupMin;
             c.w[k] = w;
             if constexpr (Lanes::fused)
                 c.reciprocalW[k] = splat(1.0) / w;
             c.rowCounts[k] = rowCounts;
             c.columnCounts[k] = columnCounts;
-            anyPair |= counts;
-            if constexpr (Lanes::fused)
-                outOfRange |= counts & ~((w >= 0x1p-100) & (w <= 0x1p100));
         }
-        c.anyPair[g] = Lanes::any(anyPair);
-        c.reciprocal[g] = Lanes::fused && !Lanes::any(outOfRange);
+        minDist = groupMin < minDist ? groupMin : minDist;
+        c.anyPair[g] = Lanes::any(groupMin < __builtin_inf());
+        c.reciprocal[g] = Lanes::fused && !Lanes::any(groupMin < s.reciprocalFrom);
     }
 
     // The terms of group g, added to the row cells' sums in `row` and subtracted from the
     // partners' sums in memory. On the diagonal the partners are the row cells themselves and
     // their sums are `row`.
     template <bool diagonal>
-    [[gnu::always_inline]] static void terms(const RepulsionTileData& s, int i0, int j0, const Chunk& c, int g,
+    [[gnu::always_inline]] static void terms(const RepulsionTileData& s, int j0, const Chunk& c, int g,
                                              Row& row)
     {
         if constexpr (Lanes::fused) {
             if (!c.reciprocal[g])
-                groupTerms<diagonal, true, false>(s, i0, j0, c, g, row);
+                groupTerms<diagonal, true, false>(s, j0, c, g, row);
             else if (c.masked[g])
-                groupTerms<diagonal, true, true>(s, i0, j0, c, g, row);
+                groupTerms<diagonal, true, true>(s, j0, c, g, row);
             else
-                groupTerms<diagonal, false, true>(s, i0, j0, c, g, row);
+                groupTerms<diagonal, false, true>(s, j0, c, g, row);
         } else if (c.masked[g]) {
-            groupTerms<diagonal, true, false>(s, i0, j0, c, g, row);
+            groupTerms<diagonal, true, false>(s, j0, c, g, row);
         } else {
-            groupTerms<diagonal, false, false>(s, i0, j0, c, g, row);
+            groupTerms<diagonal, false, false>(s, j0, c, g, row);
         }
     }
 
@@ -409,7 +418,7 @@ private:
     [[gnu::always_inline]] static void rowWeights(const RepulsionTileData& s, int j0, int u, const RowCells& cells,
                                                   Chunk& c, vd& minDist)
     {
-        vm outOfRange{};
+        vd unitMin = splat(__builtin_inf());
 #pragma GCC unroll 8
         for (int q = 0; q < maskUnit; ++q) {
             const int j = j0 + q;
@@ -426,15 +435,14 @@ private:
             const vd d = Lanes::widen(df);
             const vd w = Lanes::widen(__builtin_convertvector(d * (d2 * s.kk), vf));
             const vd counted = counts ? d : splat(__builtin_inf());
-            minDist = counted < minDist ? counted : minDist;
+            unitMin = counted < unitMin ? counted : unitMin;
             c.w[k] = w;
             c.rowCounts[k] = counts;
-            if constexpr (Lanes::fused) {
+            if constexpr (Lanes::fused)
                 c.reciprocalW[k] = splat(1.0) / w;
-                outOfRange |= counts & ~((w >= 0x1p-100) & (w <= 0x1p100));
-            }
         }
-        c.reciprocal[u] = Lanes::fused && !Lanes::any(outOfRange);
+        minDist = unitMin < minDist ? unitMin : minDist;
+        c.reciprocal[u] = Lanes::fused && !Lanes::any(unitMin < s.reciprocalFrom);
     }
 
     // The row cells' terms with the partners of unit u, added in ascending partner order.
@@ -489,23 +497,19 @@ private:
     // Without `masked` a pair counts for both cells or for neither, as the masks say; with it the
     // masks are applied one by one. Without `reciprocal` each component is divided.
     template <bool diagonal, bool masked, bool reciprocal>
-    [[gnu::always_inline]] static void groupTerms(const RepulsionTileData& s, int i0, int j0, const Chunk& c, int g,
+    [[gnu::always_inline]] static void groupTerms(const RepulsionTileData& s, int j0, const Chunk& c, int g,
                                                   Row& row)
     {
-        const vd xj = load(s.x + j0);
-        const vd yj = load(s.y + j0);
-        const vd zj = load(s.z + j0);
         Row column = diagonal ? row : Row{load(s.sumX + j0), load(s.sumY + j0), load(s.sumZ + j0)};
         // Row terms for the transposition; +0.0 where a pair does not count.
         vd tx[L], ty[L], tz[L];
 #pragma GCC unroll 8
         for (int r = 0; r < L; ++r) {
-            const int i = i0 + r;
             const int k = g * L + r;
             const vd w = c.w[k];
-            const vd ex = splat(s.x[i]) - xj;
-            const vd ey = splat(s.y[i]) - yj;
-            const vd ez = splat(s.z[i]) - zj;
+            const vd ex = c.separation[3 * k];
+            const vd ey = c.separation[3 * k + 1];
+            const vd ez = c.separation[3 * k + 2];
             vd termX, termY, termZ;
             if constexpr (reciprocal) {
                 const vd y = c.reciprocalW[k];
