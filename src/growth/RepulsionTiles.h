@@ -139,16 +139,21 @@ public:
             // The same stages as the tile's, over up to 64 partners at a time.
             for (int first = columnBegin; first < columnEnd; first += chunkGroups * L) {
                 const int partners = smaller(chunkGroups * L, columnEnd - first);
-                const auto squared = [&](int j) {
+                const auto squared = [&](int p) {
+                    const int j = first + p;
                     const vd ex = cells.x - splat(s.x[j]);
                     const vd ey = cells.y - splat(s.y[j]);
                     const vd ez = cells.z - splat(s.z[j]);
+                    vd* const e = c.separation + 3 * p;
+                    e[0] = ex;
+                    e[1] = ey;
+                    e[2] = ez;
                     return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
                 };
                 // Two partners per square root, on a float vector twice as wide.
                 for (int p = 0; p < partners; p += 2) {
-                    const vf low = squared(first + p);
-                    const vf high = squared(first + p + 1);
+                    const vf low = squared(p);
+                    const vf high = squared(p + 1);
                     const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
                     const typename Lanes::vf2 root = Lanes::sqrt(both);
                     __builtin_memcpy(c.d2 + p * L, &both, sizeof both);
@@ -164,11 +169,11 @@ public:
                 for (int u = 0; u < partners / maskUnit; ++u) {
                     if constexpr (Lanes::fused) {
                         if (c.reciprocal[u]) {
-                            rowTerms<true>(s, first + u * maskUnit, u, cells, c, row);
+                            rowTerms<true>(u, c, row);
                             continue;
                         }
                     }
-                    rowTerms<false>(s, first + u * maskUnit, u, cells, c, row);
+                    rowTerms<false>(u, c, row);
                 }
             }
             store(s.sumX + i0, row.x);
@@ -291,8 +296,8 @@ private:
         alignas(64) float d2[chunkGroups * L * L];
         alignas(64) float d[chunkGroups * L * L];
         vd w[chunkGroups * L];
-        // The tile's row cell's position minus the partner's, x, y and z of pair vector k at
-        // 3 k, 3 k + 1 and 3 k + 2: worked out with the distances, read back by the terms.
+        // The row cells' positions minus the partners', x, y and z of pair vector k at 3 k,
+        // 3 k + 1 and 3 k + 2: worked out with the distances, read back by the terms.
         vd separation[3 * chunkGroups * L];
         // 1 / w, correctly rounded, on lanes with fused multiply-adds.
         vd reciprocalW[chunkGroups * L];
@@ -447,16 +452,14 @@ private:
 
     // The row cells' terms with the partners of unit u, added in ascending partner order.
     template <bool reciprocal>
-    [[gnu::always_inline]] static void rowTerms(const RepulsionTileData& s, int j0, int u, const RowCells& cells,
-                                                const Chunk& c, Row& row)
+    [[gnu::always_inline]] static void rowTerms(int u, const Chunk& c, Row& row)
     {
 #pragma GCC unroll 8
         for (int q = 0; q < maskUnit; ++q) {
-            const int j = j0 + q;
             const int k = u * maskUnit + q;
-            const vd ex = cells.x - splat(s.x[j]);
-            const vd ey = cells.y - splat(s.y[j]);
-            const vd ez = cells.z - splat(s.z[j]);
+            const vd ex = c.separation[3 * k];
+            const vd ey = c.separation[3 * k + 1];
+            const vd ez = c.separation[3 * k + 2];
             const vd w = c.w[k];
             vd tx, ty, tz;
             if constexpr (reciprocal) {
