@@ -144,20 +144,12 @@ public:
                     const vd ex = cells.x - splat(s.x[j]);
                     const vd ey = cells.y - splat(s.y[j]);
                     const vd ez = cells.z - splat(s.z[j]);
-                    vd* const e = c.separation + 3 * p;
-                    e[0] = ex;
-                    e[1] = ey;
-                    e[2] = ez;
-                    return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+                    return squaredDistance(ex, ey, ez, c.separation + 3 * p);
                 };
                 // Two partners per square root, on a float vector twice as wide.
                 for (int p = 0; p < partners; p += 2) {
                     const vf low = squared(p);
-                    const vf high = squared(p + 1);
-                    const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
-                    const typename Lanes::vf2 root = Lanes::sqrt(both);
-                    __builtin_memcpy(c.d2 + p * L, &both, sizeof both);
-                    __builtin_memcpy(c.d + p * L, &root, sizeof root);
+                    storeWithRoots(c, p, low, squared(p + 1));
                 }
                 for (int u = 0; u < partners / maskUnit; ++u) {
                     const int j0 = first + u * maskUnit;
@@ -324,22 +316,37 @@ private:
             const vd ex = splat(s.x[i]) - xj;
             const vd ey = splat(s.y[i]) - yj;
             const vd ez = splat(s.z[i]) - zj;
-            vd* const e = c.separation + 3 * (g * L + r);
-            e[0] = ex;
-            e[1] = ey;
-            e[2] = ez;
-            return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+            return squaredDistance(ex, ey, ez, c.separation + 3 * (g * L + r));
         };
         // Two row cells per square root, on a float vector twice as wide.
 #pragma GCC unroll 8
         for (int r = 0; r < L; r += 2) {
             const vf low = squared(r);
-            const vf high = squared(r + 1);
-            const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
-            const typename Lanes::vf2 root = Lanes::sqrt(both);
-            __builtin_memcpy(c.d2 + (g * L + r) * L, &both, sizeof both);
-            __builtin_memcpy(c.d + (g * L + r) * L, &root, sizeof root);
+            storeWithRoots(c, g * L + r, low, squared(r + 1));
         }
+    }
+    // Keeps a pair vector's separation (x, y, z) at `separation` and returns its squared
+    // distance, rounded to float.
+    [[gnu::always_inline]] static vf squaredDistance(vd ex, vd ey, vd ez, vd* separation)
+    {
+        separation[0] = ex;
+        separation[1] = ey;
+        separation[2] = ez;
+        return __builtin_convertvector(ex * ex + ey * ey + ez * ez, vf);
+    }
+    // Stores the squared distances of pair vectors k and k + 1 and their square roots, both
+    // vectors on one float vector twice as wide.
+    [[gnu::always_inline]] static void storeWithRoots(Chunk& c, int k, vf low, vf high)
+    {
+        const typename Lanes::vf2 both = join(low, high, typename CountedLanes<2 * L>::type{});
+        const typename Lanes::vf2 root = Lanes::sqrt(both);
+        __builtin_memcpy(c.d2 + k * L, &both, sizeof both);
+        __builtin_memcpy(c.d + k * L, &root, sizeof root);
+    }
+    // w = d d2 kk of a pair vector, rounded to float.
+    [[gnu::always_inline]] static vd weight(vd d, vd d2, double kk)
+    {
+        return Lanes::widen(__builtin_convertvector(d * (d2 * kk), vf));
     }
     // The float vector twice as wide holding low, then high.
     template <int... c>
@@ -349,9 +356,9 @@ private:
     }
 
     // w, the masks and the reciprocals of group g (partners j0 .. j0+L-1), from its squared
-    // distances and their roots; lowers minDist. On the diagonal only pairs with the partner after the row cell
-    // count. Without `masked` every pair within the radius counts both ways: no cell of either
-    // group is a parent of a cell of the other, and all of them take part.
+    // distances and their roots; lowers minDist. On the diagonal only pairs with the partner
+    // after the row cell count. Without `masked` every pair within the radius counts both ways:
+    // no cell of either group is a parent of a cell of the other, and all of them take part.
     template <bool diagonal, bool masked>
     [[gnu::always_inline]] static void weights(const RepulsionTileData& s, int i0, int j0, Chunk& c, int g,
                                                vd& minDist)
@@ -371,7 +378,7 @@ private:
             if (diagonal)
                 inRadius &= j > static_cast<double>(i);
             const vd d = Lanes::widen(df);
-            const vd w = Lanes::widen(__builtin_convertvector(d * (d2 * s.kk), vf));
+            const vd w = weight(d, d2, s.kk);
             vm rowCounts = inRadius;
             vm columnCounts = inRadius;
             if constexpr (masked) {
@@ -438,7 +445,7 @@ private:
                 counts &= cells.takesPart & (cells.index != static_cast<double>(j)) &
                           ~(splat(s.parent1[j]) == cells.index) & ~(splat(s.parent2[j]) == cells.index);
             const vd d = Lanes::widen(df);
-            const vd w = Lanes::widen(__builtin_convertvector(d * (d2 * s.kk), vf));
+            const vd w = weight(d, d2, s.kk);
             const vd counted = counts ? d : splat(__builtin_inf());
             unitMin = counted < unitMin ? counted : unitMin;
             c.w[k] = w;
