@@ -10,6 +10,7 @@
 // their partners themselves, and need nobody. Threads the wavefront leaves idle take pieces.
 #include "growth/FastRepulsion.h"
 
+#include "growth/CellGroupBounds.h"
 #include "growth/ForceThreads.h"
 #include "growth/ReciprocalDistance.h"
 #include "growth/RepulsionTileData.h"
@@ -61,6 +62,7 @@ struct Workspace {
     LineVector<long long> takesPart;
     std::vector<unsigned char> unitPlain;
     std::vector<int> relatedStart, relatedUnits, filled;
+    CellGroupBounds bounds;
     // The pairs of units (lower, higher) that a cell and one of its parents make, gathered by
     // each worker from the cells it lays out.
     std::vector<std::vector<std::pair<int, int>>> relations;
@@ -69,7 +71,7 @@ struct Workspace {
 
     // Sizes the arrays and sets the row progress; the cells are laid out by layCells on each
     // worker, then the units summarised by summariseUnits, which also points `data` at its lists.
-    RepulsionTileData prepare(const RepulsionInput& input, int workers)
+    RepulsionTileData prepare(const RepulsionInput& input, int workers, int groupCells)
     {
         const int blockSize = repulsionBlockSize;
         const int padded = (input.cellCount + blockSize - 1) / blockSize * blockSize;
@@ -78,6 +80,7 @@ struct Workspace {
             v->resize(n);
         takesPart.resize(n);
         unitPlain.resize(n / maskUnit);
+        bounds.resize(padded, groupCells);
         // Room for two relations a cell, so that no worker allocates.
         relations.resize(static_cast<std::size_t>(workers));
         for (int w = 0; w < workers; ++w) {
@@ -111,11 +114,13 @@ struct Workspace {
         data.radiusSquared = input.radiusSquared;
         data.kk = input.kk;
         data.reciprocalFrom = reciprocalDistanceFloor(input.radiusSquared, input.kk);
+        bounds.share(data);
         return data;
     }
 
     // Cells begin .. end-1 of the padded range, laid out by worker `worker`, which also notes
-    // whether the units that start among them take part whole, and the relations of their cells.
+    // whether the units that start among them take part whole, the relations of their cells and
+    // the boxes of the groups that start among them.
     void layCells(const RepulsionInput& input, int begin, int end, int worker)
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -145,6 +150,7 @@ struct Workspace {
             }
             unitPlain[static_cast<std::size_t>(u)] = plain;
         }
+        bounds.bound(input.cells, input.cellCount, begin, end);
     }
 
     // Which units hold a parent and its dependent, from the workers' relations; points data at
@@ -371,8 +377,9 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
     // The caller's workspace; inside the workers, the name would be each worker's own.
     thread_local Workspace callerWorkspace;
     Workspace& workspace = callerWorkspace;
-    RepulsionTileData data = workspace.prepare(input, plan.workers);
-    RepulsionSchedule schedule(data, tileKernels(lanes), workspace.progress.get(), plan);
+    const RepulsionTileKernels kernels = tileKernels(lanes);
+    RepulsionTileData data = workspace.prepare(input, plan.workers, kernels.groupCells);
+    RepulsionSchedule schedule(data, kernels, workspace.progress.get(), plan);
     const int paddedCells = repulsionBlocks(input.cellCount) * repulsionBlockSize;
     WorkerBarrier laidOut(plan.workers);
 

@@ -24,6 +24,8 @@ struct Avx2Lanes {
     static vf2 sqrt(vf2 a) { return reinterpret_cast<vf2>(_mm256_sqrt_ps(reinterpret_cast<__m256>(a))); }
     static vd widen(vf a) { return reinterpret_cast<vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(a))); }
     static bool any(vm m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)) != 0; }
+    // The lanes' sign bits, lane c at bit c.
+    static int bits(vm m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)); }
     static constexpr bool fused = true;
     // a b - c and c - a b, each rounded once.
     static vd fmsub(vd a, vd b, vd c)
@@ -48,5 +50,5 @@ template class RepulsionTiles<Avx2Lanes>;
 
 RepulsionTileKernels avx2RepulsionTiles()
 {
-    return {&RepulsionTiles<Avx2Lanes>::tile, &RepulsionTiles<Avx2Lanes>::rowTile};
+    return {&RepulsionTiles<Avx2Lanes>::tile, &RepulsionTiles<Avx2Lanes>::rowTile, Avx2Lanes::count};
 }

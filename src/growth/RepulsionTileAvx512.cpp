@@ -40,6 +40,12 @@ struct Avx512Lanes {
         const __m512i bits = reinterpret_cast<__m512i>(m);
         return _mm512_test_epi64_mask(bits, bits) != 0;
     }
+    // Lane c at bit c, set where the lane is not zero (the masks' lanes are all bits or none).
+    static int bits(vm m)
+    {
+        const __m512i b = reinterpret_cast<__m512i>(m);
+        return _mm512_test_epi64_mask(b, b);
+    }
     static constexpr bool fused = true;
     // a b - c and c - a b, each rounded once.
     static vd fmsub(vd a, vd b, vd c)
@@ -64,5 +70,5 @@ template class RepulsionTiles<Avx512Lanes>;
 
 RepulsionTileKernels avx512RepulsionTiles()
 {
-    return {&RepulsionTiles<Avx512Lanes>::tile, &RepulsionTiles<Avx512Lanes>::rowTile};
+    return {&RepulsionTiles<Avx512Lanes>::tile, &RepulsionTiles<Avx512Lanes>::rowTile, Avx512Lanes::count};
 }

@@ -22,6 +22,11 @@ struct RepulsionTileData {
     // Only the pairs of related or not plain units need the parent and taking-part masks.
     const int* relatedStart = nullptr;
     const int* relatedUnits = nullptr;
+    // The box of each group of the lanes' width (cells g L .. g L + L-1 for group g): the
+    // smallest and largest x, y and z of its cells at finite positions, +inf and -inf where it has
+    // none; L empty groups follow the last (CellGroupBounds).
+    const double* groupLow[3] = {};
+    const double* groupHigh[3] = {};
     // Running repulsion sum of every cell; each tile adds its terms in ascending partner order.
     double* sumX = nullptr;
     double* sumY = nullptr;
@@ -50,6 +55,8 @@ using RepulsionRowKernel = void (*)(const RepulsionTileData& data, int rowBegin,
 struct RepulsionTileKernels {
     RepulsionTileKernel tile;
     RepulsionRowKernel row;
+    // Cells per lane group: the kernels' vector width in doubles.
+    int groupCells;
 };
 
 RepulsionTileKernels sse2RepulsionTiles();

@@ -19,6 +19,8 @@ struct Sse2Lanes {
         return reinterpret_cast<vd>(_mm_cvtps_pd(reinterpret_cast<__m128>(__builtin_shufflevector(a, a, 0, 1, 0, 1))));
     }
     static bool any(vm m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) != 0; }
+    // The lanes' sign bits, lane c at bit c.
+    static int bits(vm m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)); }
     // No fused multiply-add on the baseline: every component is divided.
     static constexpr bool fused = false;
 };
@@ -28,5 +30,5 @@ template class RepulsionTiles<Sse2Lanes>;
 
 RepulsionTileKernels sse2RepulsionTiles()
 {
-    return {&RepulsionTiles<Sse2Lanes>::tile, &RepulsionTiles<Sse2Lanes>::rowTile};
+    return {&RepulsionTiles<Sse2Lanes>::tile, &RepulsionTiles<Sse2Lanes>::rowTile, Sse2Lanes::count};
 }

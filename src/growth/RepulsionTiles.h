@@ -83,14 +83,14 @@ public:
             // group.
             const bool diagonalTile = rowBlock == columnBlock;
             for (int first = diagonalTile ? i0 : columnBegin; first < columnEnd; first += chunkGroups * L) {
-                const int groups = smaller(chunkGroups, (columnEnd - first + L - 1) / L);
+                const int groups = nearGroups(s, i0, first, smaller(chunkGroups, (columnEnd - first + L - 1) / L), c);
                 const bool diagonal = diagonalTile && first == i0;
                 for (int g = 0; g < groups; ++g)
-                    distances(s, i0, first + g * L, c, g);
+                    distances(s, i0, c.partner[g], c, g);
                 for (int g = 0; g < groups; ++g) {
-                    const int j0 = first + g * L;
+                    const int j0 = c.partner[g];
                     c.masked[g] = masked(j0);
-                    if (diagonal && g == 0) {
+                    if (diagonal && j0 == i0) {
                         if (c.masked[g])
                             weights<true, true>(s, i0, j0, c, g, lanesMinDist);
                         else
@@ -102,10 +102,10 @@ public:
                     }
                 }
                 for (int g = 0; g < groups; ++g) {
-                    const int j0 = first + g * L;
+                    const int j0 = c.partner[g];
                     if (!c.anyPair[g])
                         continue;
-                    if (diagonal && g == 0)
+                    if (diagonal && j0 == i0)
                         terms<true>(s, j0, c, g, row);
                     else
                         terms<false>(s, j0, c, g, row);
@@ -285,6 +285,8 @@ private:
     // in a row piece pair vector k holds the row cells with partner k.
     static constexpr int chunkGroups = 64 / L;
     struct Chunk {
+        // In a tile, the first partner of each group, ascending.
+        int partner[chunkGroups];
         alignas(64) float d2[chunkGroups * L * L];
         alignas(64) float d[chunkGroups * L * L];
         vd w[chunkGroups * L];
@@ -303,6 +305,48 @@ private:
         // Per group of the tile, per unit of partners of a row piece.
         bool reciprocal[chunkGroups];
     };
+
+    // Lists in c.partner the first cells of the groups of partners first, first + L, .. (`groups`
+    // of them) that may hold a pair within the radius with the row cells i0 .. i0+L-1, and
+    // returns how many there are; the others are passed over without a distance worked out.
+    // Two groups are apart when the squared gap between their boxes, worked out as a pair's
+    // squared distance from its separation ((gx gx + gy gy) + gz gz), is not below the radius's
+    // square. Each of a pair's separations rounds to at least the gap on its axis, as both cells
+    // lie in their boxes and rounding never reverses an order; its squares and their sums round
+    // to at least those of the gaps for the same reason. Its squared distance, rounded to float,
+    // is then not below radiusSquared, a float, and the pair does not count. A box holds only
+    // finite positions, so no gap is NaN, and an empty one is infinitely far from every box.
+    [[gnu::always_inline]] static int nearGroups(const RepulsionTileData& s, int i0, int first, int groups, Chunk& c)
+    {
+        const int row = i0 / L;
+        int near = 0;
+        for (int v = 0; v < groups; v += L) {
+            const int column = first / L + v;
+            vd g[3];
+#pragma GCC unroll 3
+            for (int a = 0; a < 3; ++a)
+                g[a] = gap(load(s.groupLow[a] + column), load(s.groupHigh[a] + column), s.groupLow[a][row],
+                           s.groupHigh[a][row]);
+            const vm apart = (g[0] * g[0] + g[1] * g[1]) + g[2] * g[2] >= s.radiusSquared;
+            const int nearBits = ~Lanes::bits(apart) & ((1 << smaller(L, groups - v)) - 1);
+            // Every group is written down; only the near ones are kept.
+#pragma GCC unroll 8
+            for (int l = 0; l < L; ++l) {
+                c.partner[near] = first + (v + l) * L;
+                near += nearBits >> l & 1;
+            }
+        }
+        return near;
+    }
+    // The gap on one axis between the boxes low .. high (a group per lane) and otherLow ..
+    // otherHigh: how far apart they are, 0 where they overlap.
+    [[gnu::always_inline]] static vd gap(vd low, vd high, double otherLow, double otherHigh)
+    {
+        const vd past = low - otherHigh;
+        const vd before = otherLow - high;
+        const vd larger = past > before ? past : before;
+        return larger > 0.0 ? larger : vd{};
+    }
 
     // The separations of the row cells i0 .. i0+L-1 from the partners j0 .. j0+L-1 (group g),
     // their squared distances, rounded to float, and the square roots of those.

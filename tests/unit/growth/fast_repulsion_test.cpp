@@ -255,6 +255,10 @@ TEST(FastRepulsion, MatchesTheReferenceOnNearlyCoincidentCells)
         {"underflowing w", {0.0f, 0.0f, 0.0f, tiny, 0.0f, 0.0f, 0.7f, 0.1f, 0.0f}},
         // Two cells on the same spot: the terms are NaN.
         {"same spot", {0.2f, 0.3f, 0.4f, 0.2f, 0.3f, 0.4f, 0.9f, 0.3f, 0.4f}},
+        // Positions that are not finite never repel, whatever the other cells of their group do.
+        {"not finite",
+         {INFINITY, 0.1f, 0.2f, -INFINITY, 0.1f, 0.2f, 0.3f, NAN, 0.1f, INFINITY, INFINITY, INFINITY, 0.1f, 0.2f,
+          -INFINITY}},
     };
     for (const Case& c : cases) {
         // The few cells of the case amid a cloud, so that they fall into different lanes and blocks.
@@ -281,6 +285,54 @@ TEST(FastRepulsion, MatchesTheReferenceWhereWLeavesTheReciprocalsRange)
     for (float kk : springSquares) {
         expectSameAsReference(inputOf(cells, 2.0f, kk), "kk " + std::to_string(kk));
         expectSameAsReference(inputOf(cells, 2.0f, kk, part.data()), "kk " + std::to_string(kk) + ", some taking part");
+    }
+}
+
+TEST(FastRepulsion, MatchesTheReferenceWhereGroupsOfCellsAreJustWithinOrPastTheRadius)
+{
+    // Runs of cells along a line in a slanting direction, each run a little over the radius
+    // from the next, so that most groups of cells are far from most others and the closest pair
+    // of two neighbouring runs decides whether their groups repel at all. The radius is set to
+    // that pair's squared distance and to the floats on either side of it: the pair then does
+    // not count, or counts, or all but touches.
+    const float direction[3] = {0.48f, -0.6f, 0.64f};
+    struct Case {
+        int cellsPerRun;
+        int runs;
+        float spacing;
+    };
+    const Case cases[] = {{1, 90, 1.0f}, {3, 40, 1.05f}, {4, 33, 1.2f}, {8, 20, 1.1f}, {13, 12, 1.3f}};
+    for (const Case& c : cases) {
+        std::vector<CVertexStruct> cells(static_cast<std::size_t>(c.cellsPerRun * c.runs));
+        for (int run = 0; run < c.runs; ++run) {
+            for (int k = 0; k < c.cellsPerRun; ++k) {
+                // The runs alternate in direction, so that a run's first cell is not always its lowest.
+                const float along = run * c.spacing + (run % 2 ? 0.1f - 0.02f * k : 0.02f * k);
+                CVertexStruct& cell = cells[static_cast<std::size_t>(run * c.cellsPerRun + k)];
+                cell.x = 1.0f + along * direction[0];
+                cell.y = -2.0f + along * direction[1];
+                cell.z = 0.5f + along * direction[2];
+            }
+        }
+        // The closest pair of runs 5 and 6.
+        const auto squaredDistance = [&](int i, int j) {
+            const CVertexStruct& a = cells[static_cast<std::size_t>(i)];
+            const CVertexStruct& b = cells[static_cast<std::size_t>(j)];
+            const double ex = static_cast<double>(a.x) - b.x;
+            const double ey = static_cast<double>(a.y) - b.y;
+            const double ez = static_cast<double>(a.z) - b.z;
+            return static_cast<float>(ex * ex + ey * ey + ez * ez);
+        };
+        float closest = INFINITY;
+        for (int i = 5 * c.cellsPerRun; i < 6 * c.cellsPerRun; ++i) {
+            for (int j = 6 * c.cellsPerRun; j < 7 * c.cellsPerRun; ++j)
+                closest = std::min(closest, squaredDistance(i, j));
+        }
+        for (float radiusSquared :
+             {std::nextafter(closest, 0.0f), closest, std::nextafter(closest, INFINITY), closest * 1.0001f}) {
+            expectSameAsReference(inputOf(cells, radiusSquared, 2.25f),
+                                  std::to_string(c.cellsPerRun) + " cells a run, R2 " + std::to_string(radiusSquared));
+        }
     }
 }
 
