@@ -136,29 +136,30 @@ public:
             const RowCells cells{load(s.x + i0), load(s.y + i0), load(s.z + i0), laneIndex() + static_cast<double>(i0),
                                  takesPart};
             Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
-            // The same stages as the tile's, over up to 64 partners at a time.
+            // The same stages as the tile's, over the units near the row cells among up to 64
+            // partners at a time; pair vector k holds the partner k % maskUnit of unit k / maskUnit.
             for (int first = columnBegin; first < columnEnd; first += chunkGroups * L) {
-                const int partners = smaller(chunkGroups * L, columnEnd - first);
-                const auto squared = [&](int p) {
-                    const int j = first + p;
+                const int units = nearUnits(s, i0, first, smaller(chunkGroups * L, columnEnd - first) / maskUnit, c);
+                const auto squared = [&](int k) {
+                    const int j = c.partner[k / maskUnit] + k % maskUnit;
                     const vd ex = cells.x - splat(s.x[j]);
                     const vd ey = cells.y - splat(s.y[j]);
                     const vd ez = cells.z - splat(s.z[j]);
-                    return squaredDistance(ex, ey, ez, c.separation + 3 * p);
+                    return squaredDistance(ex, ey, ez, c.separation + 3 * k);
                 };
                 // Two partners per square root, on a float vector twice as wide.
-                for (int p = 0; p < partners; p += 2) {
-                    const vf low = squared(p);
-                    storeWithRoots(c, p, low, squared(p + 1));
+                for (int k = 0; k < units * maskUnit; k += 2) {
+                    const vf low = squared(k);
+                    storeWithRoots(c, k, low, squared(k + 1));
                 }
-                for (int u = 0; u < partners / maskUnit; ++u) {
-                    const int j0 = first + u * maskUnit;
+                for (int u = 0; u < units; ++u) {
+                    const int j0 = c.partner[u];
                     if (allTakePart && !unitDependsOnRow(s, i0, j0))
                         rowWeights<false>(s, j0, u, cells, c, lanesMinDist);
                     else
                         rowWeights<true>(s, j0, u, cells, c, lanesMinDist);
                 }
-                for (int u = 0; u < partners / maskUnit; ++u) {
+                for (int u = 0; u < units; ++u) {
                     if constexpr (Lanes::fused) {
                         if (c.reciprocal[u]) {
                             rowTerms<true>(u, c, row);
@@ -285,7 +286,7 @@ private:
     // in a row piece pair vector k holds the row cells with partner k.
     static constexpr int chunkGroups = 64 / L;
     struct Chunk {
-        // In a tile, the first partner of each group, ascending.
+        // The first partner of each group of a tile, of each unit of a row piece, ascending.
         int partner[chunkGroups];
         alignas(64) float d2[chunkGroups * L * L];
         alignas(64) float d[chunkGroups * L * L];
@@ -306,35 +307,58 @@ private:
         bool reciprocal[chunkGroups];
     };
 
+    // Bit l set where group column + l (a group of L cells) is too far from group row for any
+    // of their pairs to be within the radius: where the squared gap between their boxes, worked
+    // out as a pair's squared distance from its separation ((gx gx + gy gy) + gz gz), is not
+    // below the radius's square. Each of a pair's separations rounds to at least the gap on its
+    // axis, as both cells lie in their boxes and rounding never reverses an order; its squares
+    // and their sums round to at least those of the gaps for the same reason. Its squared
+    // distance, rounded to float, is then not below radiusSquared, a float, and the pair does not
+    // count. A box holds only finite positions, so no gap is NaN, and an empty one is infinitely
+    // far from every box.
+    [[gnu::always_inline]] static int apartGroups(const RepulsionTileData& s, int row, int column)
+    {
+        vd g[3];
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; ++a)
+            g[a] = gap(load(s.groupLow[a] + column), load(s.groupHigh[a] + column), s.groupLow[a][row],
+                       s.groupHigh[a][row]);
+        return Lanes::bits((g[0] * g[0] + g[1] * g[1]) + g[2] * g[2] >= s.radiusSquared);
+    }
     // Lists in c.partner the first cells of the groups of partners first, first + L, .. (`groups`
     // of them) that may hold a pair within the radius with the row cells i0 .. i0+L-1, and
     // returns how many there are; the others are passed over without a distance worked out.
-    // Two groups are apart when the squared gap between their boxes, worked out as a pair's
-    // squared distance from its separation ((gx gx + gy gy) + gz gz), is not below the radius's
-    // square. Each of a pair's separations rounds to at least the gap on its axis, as both cells
-    // lie in their boxes and rounding never reverses an order; its squares and their sums round
-    // to at least those of the gaps for the same reason. Its squared distance, rounded to float,
-    // is then not below radiusSquared, a float, and the pair does not count. A box holds only
-    // finite positions, so no gap is NaN, and an empty one is infinitely far from every box.
     [[gnu::always_inline]] static int nearGroups(const RepulsionTileData& s, int i0, int first, int groups, Chunk& c)
     {
-        const int row = i0 / L;
         int near = 0;
         for (int v = 0; v < groups; v += L) {
-            const int column = first / L + v;
-            vd g[3];
-#pragma GCC unroll 3
-            for (int a = 0; a < 3; ++a)
-                g[a] = gap(load(s.groupLow[a] + column), load(s.groupHigh[a] + column), s.groupLow[a][row],
-                           s.groupHigh[a][row]);
-            const vm apart = (g[0] * g[0] + g[1] * g[1]) + g[2] * g[2] >= s.radiusSquared;
-            const int nearBits = ~Lanes::bits(apart) & ((1 << smaller(L, groups - v)) - 1);
+            const int nearBits = ~apartGroups(s, i0 / L, first / L + v) & ((1 << smaller(L, groups - v)) - 1);
             // Every group is written down; only the near ones are kept.
 #pragma GCC unroll 8
             for (int l = 0; l < L; ++l) {
                 c.partner[near] = first + (v + l) * L;
                 near += nearBits >> l & 1;
             }
+        }
+        return near;
+    }
+    // The same for the units of partners (maskUnit cells each) of a row piece: lists in
+    // c.partner the first cells of those of the `units` units from `first` on that hold a group
+    // near the row cells.
+    [[gnu::always_inline]] static int nearUnits(const RepulsionTileData& s, int i0, int first, int units, Chunk& c)
+    {
+        constexpr int unitGroups = maskUnit / L;
+        const int groups = units * unitGroups;
+        unsigned long long nearBits = 0;
+        for (int v = 0; v < groups; v += L) {
+            const int bits = ~apartGroups(s, i0 / L, first / L + v) & ((1 << smaller(L, groups - v)) - 1);
+            nearBits |= static_cast<unsigned long long>(bits) << v;
+        }
+        int near = 0;
+#pragma GCC unroll 8
+        for (int u = 0; u < units; ++u) {
+            c.partner[near] = first + u * maskUnit;
+            near += (nearBits >> (u * unitGroups) & ((1u << unitGroups) - 1)) != 0 ? 1 : 0;
         }
         return near;
     }
