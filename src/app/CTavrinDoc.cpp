@@ -415,7 +415,7 @@ RunOutcome CTavrinDoc::runGrowth()
 
 void CTavrinDoc::captureFrame(embryos& grown)
 {
-    showColouredShape(*root_, grown);
+    refreshColouredShape(*root_, grown);
     // The views redraw and the window stays responsive between steps.
     QCoreApplication::processEvents();
     if (!movieView_) {

@@ -52,9 +52,10 @@ public:
     // defaultAncestorPath, which stays as it was when nothing matches. Each folder entered is
     // shown in pane 0 of statusBar.
     void findAncestorFile(const QString& name, const QString& folder);
-    // After every growth step: the embryo's coloured shape in place of the last one, the views
-    // brought up to date, and a movie frame when recording. Raises TextError, naming the movie,
-    // when a frame could not be recorded.
+    // After every growth step: the embryo's coloured shape as the root's last child (the nodes
+    // of the step before, refilled, once it is coloured), the views brought up to date, and a
+    // movie frame when recording. Raises TextError, naming the movie, when a frame could not be
+    // recorded.
     void captureFrame(embryos& grown);
     // After the last step, before the embryo file is written: waits for the movie's last frames
     // and writes the rest of the movie under its temporary name, so that only naming it is left.

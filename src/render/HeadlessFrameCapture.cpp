@@ -26,7 +26,7 @@ void HeadlessFrameCapture::showShape(embryos& embryo)
 
 bool HeadlessFrameCapture::captureFrame(embryos& embryo, int recordMovie)
 {
-    showColouredShape(*root_, embryo);
+    refreshColouredShape(*root_, embryo);
     if (recordMovie != 1 || !writer_.isOpen())
         return true;
     const SbViewportRegion viewport(static_cast<short>(writer_.frameFormat.width),

@@ -20,9 +20,9 @@ public:
     // Shows the embryo in the scene's uniform look before a run, as the growth commands do:
     // replaces the previous shape, if one is shown, by a shape built without material.
     void showShape(embryos& embryo);
-    // After every growth step: the coloured shape replaces the last child, and when recordMovie
-    // is 1 and the writer is open, one frame goes to the movie. False when a frame was wanted but
-    // could not be rendered; lastError() says why.
+    // After every growth step: the embryo's coloured shape shown as the last child (its nodes
+    // kept from step to step), and when recordMovie is 1 and the writer is open, one frame goes
+    // to the movie. False when a frame was wanted but could not be rendered; lastError() says why.
     bool captureFrame(embryos& embryo, int recordMovie);
     const std::string& lastError() const { return recorder_.lastError(); }
 

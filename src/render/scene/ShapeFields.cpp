@@ -1,20 +1,39 @@
 #include "render/scene/ShapeFields.h"
 
+#include "model/embryos.h"
+
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoMaterial.h>
 
+#include <cstring>
+
 namespace {
 // Sets a multiple-value field to exactly count values; a new node's one default value must not
-// survive an empty array. A field of that size already keeps its room.
+// survive an empty array. A field of that size already keeps its room, and one that holds these
+// values bit for bit, set before, is not touched.
 template <typename Field, typename Value>
 void assign(Field& field, int count, const Value* values)
 {
+    if (!field.isDefault() && field.getNum() == count &&
+        (count == 0 || std::memcmp(field.getValues(0), values, sizeof(Value) * static_cast<std::size_t>(count)) == 0))
+        return;
     field.setNum(count);
     if (count > 0)
         field.setValues(0, count, values);
 }
 } // namespace
+
+ShapeArrays shapeArraysOf(const embryos& embryo)
+{
+    return ShapeArrays{embryo.cellCount,
+                       embryo.points.data(),
+                       embryo.diffuseColors.data(),
+                       embryo.specularColors.data(),
+                       embryo.ambientColors.data(),
+                       embryo.coordIndex.data(),
+                       static_cast<int32_t>(embryo.coordIndex.size())};
+}
 
 void setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
                     SoIndexedFaceSet& faceSet)

@@ -11,6 +11,7 @@
 class SoCoordinate3;
 class SoIndexedFaceSet;
 class SoMaterial;
+class embryos;
 
 // Display arrays where they lie. The points and each colour array hold at least cellCount values.
 struct ShapeArrays {
@@ -23,6 +24,11 @@ struct ShapeArrays {
     int32_t indexCount = 0;
 };
 
-// Sets each field to exactly the arrays' values (material may be null: a shape without one).
+// The embryo's display arrays.
+ShapeArrays shapeArraysOf(const embryos& embryo);
+
+// Sets each field to exactly the arrays' values (material may be null: a shape without one). A
+// field that holds them already is left alone: whatever watches the shape (a view that redraws
+// after each change, the scene library's caches) hears of no change that changes nothing.
 void setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
                     SoIndexedFaceSet& faceSet);

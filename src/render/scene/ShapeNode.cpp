@@ -34,13 +34,5 @@ void embryos::buildShapeNode(int withMaterial)
     }
     shapeRoot->addChild(replaceHeld(coordinates));
     shapeRoot->addChild(replaceHeld(faceSet));
-
-    const ShapeArrays arrays{cellCount,
-                             points.data(),
-                             diffuseColors.data(),
-                             specularColors.data(),
-                             ambientColors.data(),
-                             coordIndex.data(),
-                             static_cast<int32_t>(coordIndex.size())};
-    setShapeFields(arrays, shapeMaterial, *coordinates, *faceSet);
+    setShapeFields(shapeArraysOf(*this), shapeMaterial, *coordinates, *faceSet);
 }

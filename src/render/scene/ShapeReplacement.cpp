@@ -1,8 +1,13 @@
 #include "render/scene/ShapeReplacement.h"
 
 #include "model/embryos.h"
+#include "render/scene/ShapeFields.h"
 
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCoordinate3.h>
+#include <Inventor/nodes/SoIndexedFaceSet.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMaterialBinding.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 namespace {
@@ -13,6 +18,18 @@ bool holdsShape(SoSeparator& root)
     search.setInterest(SoSearchAction::FIRST);
     search.apply(&root);
     return search.getPath() != nullptr;
+}
+
+// The last child is the shape buildShapeNode(1) made of this embryo, its nodes as it left them.
+bool showsColouredShape(SoSeparator& root, const embryos& embryo)
+{
+    const int last = root.getNumChildren() - 1;
+    if (last < 0 || root.getChild(last) != embryo.shapeRoot)
+        return false;
+    const SoSeparator& shape = *embryo.shapeRoot;
+    return shape.getNumChildren() == 4 && shape.getChild(0) == embryo.material &&
+           shape.getChild(1) == embryo.materialBinding && shape.getChild(2) == embryo.coordinates &&
+           shape.getChild(3) == embryo.faceSet;
 }
 } // namespace
 
@@ -35,4 +52,13 @@ void showColouredShape(SoSeparator& root, embryos& embryo)
 {
     removeShape(root, ShapeRemoval::lastChild);
     appendShape(root, embryo, 1);
+}
+
+void refreshColouredShape(SoSeparator& root, embryos& embryo)
+{
+    if (!showsColouredShape(root, embryo)) {
+        showColouredShape(root, embryo);
+        return;
+    }
+    setShapeFields(shapeArraysOf(embryo), embryo.material, *embryo.coordinates, *embryo.faceSet);
 }

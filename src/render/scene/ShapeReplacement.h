@@ -24,3 +24,9 @@ void appendShape(SoSeparator& root, embryos& embryo, int withMaterial);
 // The frame capture's replacement: removes the last child and appends the shape coloured by the
 // cells' channels. Precondition: the embryo's display arrays are refreshed.
 void showColouredShape(SoSeparator& root, embryos& embryo);
+
+// The frame capture after every growth step: when the root's last child is the embryo's coloured
+// shape, its nodes take the display arrays into their fields; otherwise as showColouredShape.
+// The root then shows what showColouredShape would show, through the same nodes from step to
+// step. Precondition: the embryo's display arrays are refreshed.
+void refreshColouredShape(SoSeparator& root, embryos& embryo);

@@ -1,7 +1,8 @@
 // A movie frame's pixels from the growth frame scene, which hands the face set its normals,
 // against the frame the serial capture renders, where the scene library generates them: equal
 // to the byte for grown embryos, through the scene's own camera and a turned one, and for every
-// frame of a sequence one scene shows, which keeps its nodes from frame to frame.
+// frame of a sequence one scene shows, which keeps its nodes from frame to frame. The same for
+// a document root whose shape the frame capture refreshes in place after every step.
 #include "growth/GrownEmbryo.h"
 #include "render/OffscreenRenderer.h"
 #include "render/scene/DocumentScene.h"
@@ -82,6 +83,26 @@ FrameCamera turnedCamera()
     camera->unref();
     return fields;
 }
+
+// Embryos whose frames follow each other: growing and shrinking arrays, and two triangles joined
+// into one face of six corners (the scene library makes that frame's normals, between frames
+// whose normals the growth frame scene hands over) coming and going.
+struct FrameSequence {
+    FrameSequence()
+    {
+        for (embryos* e : {small.get(), middle.get(), large.get(), joined.get()})
+            e->refreshDisplayArrays();
+        EXPECT_EQ(-1, joined->coordIndex[3]);
+        joined->coordIndex.erase(joined->coordIndex.begin() + 3);
+    }
+    std::unique_ptr<embryos> small = grownEmbryo(2, 3, 42);
+    std::unique_ptr<embryos> middle = grownEmbryo(3, 4, 7);
+    std::unique_ptr<embryos> large = grownEmbryo(4, 2, 3);
+    std::unique_ptr<embryos> joined = grownEmbryo(3, 4, 7);
+    // Declared after the embryos, so that it is made after them.
+    embryos* const frames[7] = {middle.get(), large.get(), small.get(), joined.get(),
+                                large.get(),  joined.get(), middle.get()};
+};
 } // namespace
 
 TEST(GrowthFramePixels, GrownEmbryosRenderAsTheSerialCaptureRendersThem)
@@ -117,22 +138,12 @@ TEST(GrowthFramePixels, GrownEmbryosRenderAsTheSerialCaptureRendersThem)
     }
 }
 
+
 TEST(GrowthFramePixels, OneSceneRendersEveryFrameOfASequenceAsTheSerialCaptureRendersIt)
 {
     SoDB::init();
-    auto small = grownEmbryo(2, 3, 42);
-    auto middle = grownEmbryo(3, 4, 7);
-    auto large = grownEmbryo(4, 2, 3);
-    // Two triangles joined into one face of six corners: the scene library makes that frame's
-    // normals, between frames whose normals the scene hands over.
-    auto joined = grownEmbryo(3, 4, 7);
-    for (embryos* e : {small.get(), middle.get(), large.get(), joined.get()})
-        e->refreshDisplayArrays();
-    ASSERT_EQ(-1, joined->coordIndex[3]);
-    joined->coordIndex.erase(joined->coordIndex.begin() + 3);
-    // Growing and shrinking arrays, the joined face coming and going.
-    embryos* const sequence[] = {middle.get(), large.get(), small.get(), joined.get(),
-                                 large.get(),  joined.get(), middle.get()};
+    const FrameSequence frames;
+    const auto& sequence = frames.frames;
     const FrameCamera cameras[] = {FrameCamera{}, turnedCamera()};
     for (std::size_t c = 0; c < 2; ++c) {
         GrowthFrameScene scene;
@@ -146,4 +157,49 @@ TEST(GrowthFramePixels, OneSceneRendersEveryFrameOfASequenceAsTheSerialCaptureRe
             expectSameFrame(expected, rendered(scene.show(snapshot, SbViewportRegion(width, height))), name);
         }
     }
+}
+
+TEST(GrowthFramePixels, AShapeRefreshedInPlaceRendersEveryFrameOfASequenceAsAFreshShape)
+{
+    SoDB::init();
+    const FrameSequence frames;
+    // One embryo that goes through the sequence's arrays, as a growing embryo goes through its
+    // steps, shown by a root that starts with the growth commands' shape of no material.
+    embryos grown;
+    auto copyArrays = [&grown](const embryos& from) {
+        grown.cellCount = from.cellCount;
+        grown.points = from.points;
+        grown.diffuseColors = from.diffuseColors;
+        grown.specularColors = from.specularColors;
+        grown.ambientColors = from.ambientColors;
+        grown.coordIndex = from.coordIndex;
+    };
+    copyArrays(*frames.frames[0]);
+    SoSeparator* root = newDocumentRoot();
+    SceneNodes nodes;
+    setUpGrowthBaseScene(*root, nodes);
+    appendShape(*root, grown, 0);
+    const FrameCamera camera = turnedCamera();
+    camera.applyTo(*nodes.camera);
+    HeadlessView view(root);
+    SoNode* firstColoured = nullptr;
+    for (std::size_t f = 0; f < std::size(frames.frames); ++f) {
+        const std::string name = "frame " + std::to_string(f);
+        embryos& expectedEmbryo = *frames.frames[f];
+        copyArrays(expectedEmbryo);
+        refreshColouredShape(*root, grown);
+        if (f == 0) {
+            // Held, so that a new node cannot take its place in memory.
+            firstColoured = grown.shapeRoot;
+            firstColoured->ref();
+        }
+        EXPECT_EQ(firstColoured, grown.shapeRoot) << name << ": the nodes of the first coloured shape";
+        float planes[2] = {};
+        const std::vector<unsigned char> expected = capturedFrame(expectedEmbryo, camera, planes);
+        expectSameFrame(expected, rendered(view.prepare(SbViewportRegion(width, height))), name);
+        EXPECT_EQ(planes[0], nodes.camera->nearDistance.getValue()) << name << ": the near plane";
+        EXPECT_EQ(planes[1], nodes.camera->farDistance.getValue()) << name << ": the far plane";
+    }
+    firstColoured->unref();
+    root->unref();
 }

@@ -1,4 +1,4 @@
-// The headless frame capture of a growth run: the coloured shape replaces the last child after
+// The headless frame capture of a growth run: the coloured shape is the last child after
 // every step, and recorded frames show the embryo upright in its channel colours.
 #include "AviProbe.h"
 
