@@ -24,6 +24,7 @@
 #include "render/scene/EmbryoFileScene.h"
 #include "render/scene/GrowthFrameScene.h"
 #include "render/scene/HeadlessView.h"
+#include "render/scene/ReproductionCheck.h"
 #include "render/scene/ShapeReplacement.h"
 #include "runs/AncestorSearch.h"
 #include "runs/GrowthPreparation.h"
@@ -398,6 +399,7 @@ RunOutcome CTavrinDoc::runGrowth()
                 makeScene = [] { return std::make_unique<GrowthFrameScene>(); };
             }
             pipeline_ = std::make_unique<MoviePipeline>(movieWriter, makeScene, renderers);
+            reproduction_ = std::make_unique<ReproductionCheck>();
         }
         movieView_ = std::make_unique<HeadlessView>(root_);
     }
@@ -408,6 +410,7 @@ RunOutcome CTavrinDoc::runGrowth()
     const RunOutcome outcome = growthRun(growth, embryo, host);
     // A run that did not finish its movie drops the frames still held.
     pipeline_.reset();
+    reproduction_.reset();
     recorder_.reset();
     movieView_.reset();
     return outcome;
@@ -425,7 +428,7 @@ void CTavrinDoc::captureFrame(embryos& grown)
     // Where the rendering processes could not start (memory they cannot share), the frames are
     // drawn here.
     FrameCamera camera;
-    if (pipeline_ && pipeline_->rendersInProcesses() && GrowthFrameScene::reproduces(*root_, camera)) {
+    if (pipeline_ && pipeline_->rendersInProcesses() && reproduction_->reproduces(*root_, camera)) {
         if (!pipeline_->submit(grown, camera)) {
             throw TextError(pipeline_->lastError());
         }

@@ -16,6 +16,7 @@ class CTavrinView;
 class FrameRecorder;
 class HeadlessView;
 class MoviePipeline;
+class ReproductionCheck;
 class FrameStatusBar;
 class SoSeparator;
 class embryos;
@@ -112,6 +113,8 @@ private:
     // Records the movie frames: on the movie threads, or here when they are set to none.
     std::unique_ptr<FrameRecorder> recorder_;
     std::unique_ptr<MoviePipeline> pipeline_;
+    // Whether the rendering processes can reproduce the root, asked after every step.
+    std::unique_ptr<ReproductionCheck> reproduction_;
     // What a movie frame shows: the root as the embryo view shows it, through its camera.
     std::unique_ptr<HeadlessView> movieView_;
     // The run's movie is written under its temporary name; closing it names it.
