@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+static_assert(repulsionBlockSize == sumsRun, "every block's sums are a run of their own");
+
 namespace {
 
 // Allocates on cache-line boundaries, so that blocks of cells that different threads write
@@ -74,8 +76,10 @@ struct Workspace {
         const int blockSize = repulsionBlockSize;
         const int padded = (input.cellCount + blockSize - 1) / blockSize * blockSize;
         const std::size_t n = static_cast<std::size_t>(padded);
-        for (LineVector<double>* v : {&x, &y, &z, &parent1, &parent2, &sumX, &sumY, &sumZ})
+        for (LineVector<double>* v : {&x, &y, &z, &parent1, &parent2})
             v->resize(n);
+        for (LineVector<double>* v : {&sumX, &sumY, &sumZ})
+            v->resize(static_cast<std::size_t>(sumPosition(padded)));
         takesPart.resize(n);
         unitPlain.resize(n / maskUnit);
         bounds.resize(padded, groupCells);
@@ -133,7 +137,8 @@ struct Workspace {
             parent1[i] = real ? c->parent1 : -1.0;
             parent2[i] = real ? c->parent2 : -1.0;
             takesPart[i] = real && (!input.takesPart || input.takesPart[i]) ? -1LL : 0LL;
-            sumX[i] = sumY[i] = sumZ[i] = 0.0;
+            const std::size_t at = static_cast<std::size_t>(sumPosition(i));
+            sumX[at] = sumY[at] = sumZ[at] = 0.0;
             for (const short parent : {real ? c->parent1 : short(-1), real ? c->parent2 : short(-1)}) {
                 if (parent >= 0)
                     found.push_back(std::minmax(i / maskUnit, parent / maskUnit));
@@ -420,8 +425,9 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
         // Every worker hands on the sums of its own share, where the force step goes on with them.
         passDone.arriveAndWait();
         for (int i = first; i < last; ++i) {
+            const int at = sumPosition(i);
             if (data.takesPart[i])
-                push[i] = CVector(data.sumX[i], data.sumY[i], data.sumZ[i]);
+                push[i] = CVector(data.sumX[at], data.sumY[at], data.sumZ[at]);
         }
     });
 

@@ -7,6 +7,20 @@
 // Cells per unit of the mask summaries; a multiple of every lane count.
 constexpr int maskUnit = 8;
 
+// The running sums lie in runs of sumsRun cells (one block), each run followed by sumsGap unused
+// entries. A wavefront tile adds to its column block's sums while the thread of the row before
+// adds to the next block's; were the blocks' sums side by side, the processor's prefetching of
+// the lines past one block would take those lines from the other core, which then has to fetch
+// them back, on every tile. A run is a multiple of every lane count, so no vector of sums
+// crosses a gap.
+constexpr int sumsRun = 64;
+constexpr int sumsGap = 64;
+
+[[gnu::always_inline]] inline int sumPosition(int cell)
+{
+    return cell + cell / sumsRun * sumsGap;
+}
+
 struct RepulsionTileData {
     const double* x = nullptr;
     const double* y = nullptr;
@@ -27,7 +41,8 @@ struct RepulsionTileData {
     // none; L empty groups follow the last (CellGroupBounds).
     const double* groupLow[3] = {};
     const double* groupHigh[3] = {};
-    // Running repulsion sum of every cell; each tile adds its terms in ascending partner order.
+    // Running repulsion sum of every cell, at sumPosition(cell); each tile adds its terms in
+    // ascending partner order.
     double* sumX = nullptr;
     double* sumY = nullptr;
     double* sumZ = nullptr;

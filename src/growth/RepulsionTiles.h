@@ -61,9 +61,9 @@ public:
         vd lanesMinDist = splat(minDist);
         // The column sums were last written on the core of the row before; fetch them early.
         for (int j = columnBegin; j < columnEnd; j += 8) {
-            __builtin_prefetch(s.sumX + j, 1);
-            __builtin_prefetch(s.sumY + j, 1);
-            __builtin_prefetch(s.sumZ + j, 1);
+            __builtin_prefetch(s.sumX + sumPosition(j), 1);
+            __builtin_prefetch(s.sumY + sumPosition(j), 1);
+            __builtin_prefetch(s.sumZ + sumPosition(j), 1);
         }
         Chunk c;
         for (int i0 = rowBegin; i0 < rowEnd; i0 += L) {
@@ -78,7 +78,7 @@ public:
                     ++related;
                 return !rowPlain || !s.unitPlain[columnUnit] || (related != relatedEnd && *related == columnUnit);
             };
-            Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
+            Row row = loadSums(s, i0);
             // On the diagonal tile the row's partners start with its own cells, the chunk's first
             // group.
             const bool diagonalTile = rowBlock == columnBlock;
@@ -111,9 +111,7 @@ public:
                         terms<false>(s, j0, c, g, row);
                 }
             }
-            store(s.sumX + i0, row.x);
-            store(s.sumY + i0, row.y);
-            store(s.sumZ + i0, row.z);
+            storeSums(s, i0, row);
         }
         lowerMinDist(lanesMinDist, minDist);
     }
@@ -135,7 +133,7 @@ public:
             const bool allTakePart = !Lanes::any(~takesPart);
             const RowCells cells{load(s.x + i0), load(s.y + i0), load(s.z + i0), laneIndex() + static_cast<double>(i0),
                                  takesPart};
-            Row row{load(s.sumX + i0), load(s.sumY + i0), load(s.sumZ + i0)};
+            Row row = loadSums(s, i0);
             // The same stages as the tile's, over the units near the row cells among up to 64
             // partners at a time; pair vector k holds the partner k % maskUnit of unit k / maskUnit.
             for (int first = columnBegin; first < columnEnd; first += chunkGroups * L) {
@@ -169,9 +167,7 @@ public:
                     rowTerms<false>(u, c, row);
                 }
             }
-            store(s.sumX + i0, row.x);
-            store(s.sumY + i0, row.y);
-            store(s.sumZ + i0, row.z);
+            storeSums(s, i0, row);
         }
         lowerMinDist(lanesMinDist, minDist);
     }
@@ -247,6 +243,19 @@ private:
     [[gnu::always_inline]] static void store(double* p, vd v)
     {
         __builtin_memcpy(p, &v, sizeof v);
+    }
+    // The running sums of the cells from `cell` on, one per lane.
+    [[gnu::always_inline]] static Row loadSums(const RepulsionTileData& s, int cell)
+    {
+        const int at = sumPosition(cell);
+        return Row{load(s.sumX + at), load(s.sumY + at), load(s.sumZ + at)};
+    }
+    [[gnu::always_inline]] static void storeSums(const RepulsionTileData& s, int cell, const Row& sums)
+    {
+        const int at = sumPosition(cell);
+        store(s.sumX + at, sums.x);
+        store(s.sumY + at, sums.y);
+        store(s.sumZ + at, sums.z);
     }
     [[gnu::always_inline]] static vd laneIndex()
     {
@@ -578,7 +587,7 @@ private:
     [[gnu::always_inline]] static void groupTerms(const RepulsionTileData& s, int j0, const Chunk& c, int g,
                                                   Row& row)
     {
-        Row column = diagonal ? row : Row{load(s.sumX + j0), load(s.sumY + j0), load(s.sumZ + j0)};
+        Row column = diagonal ? row : loadSums(s, j0);
         // Row terms for the transposition; +0.0 where a pair does not count.
         vd tx[L], ty[L], tz[L];
 #pragma GCC unroll 8
@@ -617,9 +626,7 @@ private:
         if (diagonal) {
             row = column;
         } else {
-            store(s.sumX + j0, column.x);
-            store(s.sumY + j0, column.y);
-            store(s.sumZ + j0, column.z);
+            storeSums(s, j0, column);
         }
         transpose<1>(tx);
         transpose<1>(ty);
