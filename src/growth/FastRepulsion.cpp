@@ -14,8 +14,9 @@
 #include "growth/ForceThreads.h"
 #include "growth/ReciprocalDistance.h"
 #include "growth/RepulsionTileData.h"
-#include "growth/SpinThenSleep.h"
 #include "growth/WorkerBarrier.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -243,19 +245,7 @@ public:
     }
 
     // The wavefront's tiles need the unit summary; row pieces do not.
-    void summaryDone()
-    {
-        summarised_.store(true, std::memory_order_release);
-        progressed_.notifyAll();
-    }
-
-    // Does one thing that is ready, or waits until something is or the worker's work is over.
-    // Waits are brief: at the start of the wavefront, or when the thread holding the row
-    // everybody waits for lost its core.
-    void advanceOrWait(int worker, double& minDist)
-    {
-        progressed_.waitUntil([&] { return advance(minDist) || !workFor(worker); });
-    }
+    void summaryDone() { summarised_.store(true, std::memory_order_release); }
 
     // Does one thing that is ready: wavefront tiles first, as they hold up others, then a row
     // tail, then a piece of a full row. False when nothing was ready.
@@ -287,14 +277,10 @@ private:
             for (; column < sharedRows_ && ready(row, column); ++column) {
                 kernels_.tile(data_, row, column, minDist);
                 p.columnsDone.store(column + 1, std::memory_order_release);
-                // The next row's tile below this one is ready, for one other worker.
-                progressed_.notifyOne();
             }
             if (column == sharedRows_ && start < sharedRows_)
                 sharedRowsDone_.fetch_add(1, std::memory_order_release);
             p.taken.store(false, std::memory_order_release);
-            // The row is free to take again, or finished, which may end other workers' work.
-            progressed_.notifyAll();
             return true;
         }
         return false;
@@ -351,8 +337,6 @@ private:
     std::atomic<int> nextTail_{0};
     std::atomic<int> nextFull_{0};
     std::atomic<bool> summarised_{false};
-    // Notified whenever a tile is done or a row let go: what the waiting workers wait for.
-    SpinThenSleep progressed_;
 };
 
 // Each worker's smallest distance, on a cache line of its own.
@@ -420,8 +404,16 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
         }
 
         double& workerMinDist = found[static_cast<std::size_t>(worker)].value;
-        while (schedule.workFor(worker))
-            schedule.advanceOrWait(worker, workerMinDist);
+        // Waits are brief: at the start of the wavefront, or when the thread holding the row
+        // everybody waits for lost its core.
+        for (int idle = 0; schedule.workFor(worker);) {
+            if (schedule.advance(workerMinDist))
+                idle = 0;
+            else if (++idle < 2000)
+                _mm_pause();
+            else
+                std::this_thread::yield();
+        }
         // Every worker hands on the sums of its own share, where the force step goes on with them.
         passDone.arriveAndWait();
         for (int i = first; i < last; ++i) {

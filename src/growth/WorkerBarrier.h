@@ -4,7 +4,8 @@
 #pragma once
 
 #include "growth/ForceThreads.h"
-#include "growth/SpinThenSleep.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,14 +28,18 @@ public:
     // it arrives and goes on, while the one that needs them waits.
     void arrive()
     {
-        if (waiting_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (waiting_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             open_.store(true, std::memory_order_release);
-            opened_.notifyAll();
-        }
     }
     void wait()
     {
-        opened_.waitUntil([this] { return open_.load(std::memory_order_acquire); });
+        // The wait is short unless a worker lost its core on a loaded machine: then give it way.
+        for (int spins = 0; !open_.load(std::memory_order_acquire);) {
+            if (++spins < 2000)
+                _mm_pause();
+            else
+                std::this_thread::yield();
+        }
     }
 
     // The workers for a call whose work would keep `wanted` busy: at most the force threads'
@@ -50,5 +55,4 @@ public:
 private:
     std::atomic<int> waiting_;
     std::atomic<bool> open_{false};
-    SpinThenSleep opened_;
 };

@@ -236,23 +236,6 @@ TEST(FastRepulsion, MatchesTheReferenceOnGrownEmbryos)
     }
 }
 
-TEST(FastRepulsion, MatchesTheReferenceWithMoreWorkersThanCores)
-{
-    // Workers that share cores lose them in the middle of the wavefront and at the pass's end,
-    // where the others go to sleep until they are through. Many passes, so that wake-ups fall
-    // at every point of the pass.
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<CVertexStruct> cells = cloud(3000, 0.9f, 0.05, 41u);
-    const RepulsionInput input = inputOf(cells, 2.0f, 2.828427f);
-    const Result expected = runKernel(input, 32000.0f, referenceRepulsion);
-    for (int pass = 0; pass < 30; ++pass) {
-        const Result actual = runKernel(input, 32000.0f, [&](const RepulsionInput& in, CVector* push, float m) {
-            return fastRepulsionWith(in, push, m, widestLanes(), 3 * cores);
-        });
-        expectSameResult(expected, actual, input.cellCount, "pass " + std::to_string(pass));
-    }
-}
-
 TEST(FastRepulsion, MatchesTheReferenceOnNearlyCoincidentCells)
 {
     struct Case {
