@@ -9,13 +9,15 @@ namespace {
 constexpr int threadsPayFrom = 96;
 // Time of a row tile and of a shared tile on all cores, in shared tiles of one thread. Timed
 // inside the pass at 5000 cells (before the tiles worked in stages): one thread spent 13.0 us on
-// a shared tile and 11.0 us on a row tile's worth of full-row pieces; with 15 threads busy a
-// shared tile took 21.5 us (1.66) and a row tile 13.2 us (1.02). A shared tile is that much
-// slower on all cores whether or not its thread worked on the row just before, and as slow when
-// each thread summed into memory of its own: the price is not the column sums moving between
-// cores.
+// a shared tile and 11.0 us on a row tile's worth of full-row pieces; with 15 threads busy a row
+// tile took 13.2 us (1.02). A shared tile took 21.5 us then; since each block's sums lie apart
+// from the next block's, it takes about 1.2 row tiles on 15 threads (12.0-12.8 us against
+// 10.3 us for 8 full-row pieces of 64 partners, at 4700 cells in a growth). Charged 1.3 rather
+// than 1.66, the plan picks 13, 22, 41 and 58 wavefront rows at 2100, 3000, 4000 and 4700 cells
+// (10, 18, 32 and 52 before), and those passes took 2.91-2.95 ms instead of 3.06-3.29 ms at
+// 4700 cells (three alternations in one growth each).
 constexpr double rowTileCost = 1.02;
-constexpr double sharedTileCost = 1.66;
+constexpr double sharedTileCost = 1.3;
 // The wavefront's fill and drain, in tiles per thread it keeps busy: a wavefront of k rows keeps
 // at most about k/2 threads busy, as each row waits for the one before and the rows get shorter;
 // the others take full rows meanwhile. Fitted to passes on 15 threads with the wavefront rows
