@@ -28,9 +28,14 @@ GrowthFrameScene::~GrowthFrameScene()
 SoNode* GrowthFrameScene::show(const FrameView& frame, const SbViewportRegion& viewport)
 {
     frame.camera.applyTo(*nodes_.camera);
-    setShapeFields(frame, shape_.material, *shape_.coordinates, *shape_.faceSet);
-    supplyNormals(frame);
-    return view_.prepare(viewport, shapeBox(frame));
+    // After a diffusion step only the colours change: the normals and the box, which follow
+    // from the points and triangles alone (under the scene's own shape hints, which never
+    // change), are those of the last frame.
+    if (setShapeFields(frame, shape_.material, *shape_.coordinates, *shape_.faceSet)) {
+        supplyNormals(frame);
+        box_ = shapeBox(frame);
+    }
+    return view_.prepare(viewport, box_);
 }
 
 SbBox3f GrowthFrameScene::shapeBox(const ShapeArrays& frame)

@@ -10,7 +10,8 @@
 #include "render/scene/FrameScene.h"
 #include "render/scene/HeadlessView.h"
 
-class SbBox3f;
+#include <Inventor/SbBox3f.h>
+
 class SoNormal;
 class SoSeparator;
 struct FrameCamera;
@@ -46,4 +47,6 @@ private:
     embryos shape_;
     CreaseNormals normals_;
     SoNormal* normalNode_;
+    // The box of the shape's points and triangles as they stand.
+    SbBox3f box_;
 };

@@ -11,16 +11,17 @@
 namespace {
 // Sets a multiple-value field to exactly count values; a new node's one default value must not
 // survive an empty array. A field of that size already keeps its room, and one that holds these
-// values bit for bit, set before, is not touched.
+// values bit for bit, set before, is not touched. True when the field took new values.
 template <typename Field, typename Value>
-void assign(Field& field, int count, const Value* values)
+bool assign(Field& field, int count, const Value* values)
 {
     if (!field.isDefault() && field.getNum() == count &&
         (count == 0 || std::memcmp(field.getValues(0), values, sizeof(Value) * static_cast<std::size_t>(count)) == 0))
-        return;
+        return false;
     field.setNum(count);
     if (count > 0)
         field.setValues(0, count, values);
+    return true;
 }
 } // namespace
 
@@ -35,7 +36,7 @@ ShapeArrays shapeArraysOf(const embryos& embryo)
                        static_cast<int32_t>(embryo.coordIndex.size())};
 }
 
-void setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
+bool setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
                     SoIndexedFaceSet& faceSet)
 {
     if (material) {
@@ -43,6 +44,7 @@ void setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinat
         assign(material->specularColor, arrays.cellCount, arrays.specularColors);
         assign(material->ambientColor, arrays.cellCount, arrays.ambientColors);
     }
-    assign(coordinates.point, arrays.cellCount, arrays.points);
-    assign(faceSet.coordIndex, arrays.indexCount, arrays.coordIndex);
+    const bool moved = assign(coordinates.point, arrays.cellCount, arrays.points);
+    const bool joined = assign(faceSet.coordIndex, arrays.indexCount, arrays.coordIndex);
+    return moved || joined;
 }

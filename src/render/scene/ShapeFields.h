@@ -30,5 +30,7 @@ ShapeArrays shapeArraysOf(const embryos& embryo);
 // Sets each field to exactly the arrays' values (material may be null: a shape without one). A
 // field that holds them already is left alone: whatever watches the shape (a view that redraws
 // after each change, the scene library's caches) hears of no change that changes nothing.
-void setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
+// Returns true when the coordinates or the triangle list took new values, false when only
+// colours did (or nothing): what is worked out from the shape's geometry alone still holds.
+bool setShapeFields(const ShapeArrays& arrays, SoMaterial* material, SoCoordinate3& coordinates,
                     SoIndexedFaceSet& faceSet);

@@ -1,8 +1,9 @@
 // A movie frame's pixels from the growth frame scene, which hands the face set its normals,
 // against the frame the serial capture renders, where the scene library generates them: equal
 // to the byte for grown embryos, through the scene's own camera and a turned one, and for every
-// frame of a sequence one scene shows, which keeps its nodes from frame to frame. The same for
-// a document root whose shape the frame capture refreshes in place after every step.
+// frame of a sequence one scene shows, which keeps its nodes from frame to frame (and a frame's
+// normals and box for the next frame of the same points and triangles). The same for a document
+// root whose shape the frame capture refreshes in place after every step.
 #include "growth/GrownEmbryo.h"
 #include "render/OffscreenRenderer.h"
 #include "render/scene/DocumentScene.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -84,24 +86,53 @@ FrameCamera turnedCamera()
     return fields;
 }
 
+// New colours for every cell, the points and triangles as they were: a frame after a diffusion step.
+void recolour(embryos& e)
+{
+    for (SbColor& colour : e.diffuseColors)
+        colour.setValue(colour[1], colour[2], 1.0f - colour[0]);
+}
+
 // Embryos whose frames follow each other: growing and shrinking arrays, and two triangles joined
 // into one face of six corners (the scene library makes that frame's normals, between frames
-// whose normals the growth frame scene hands over) coming and going.
+// whose normals the growth frame scene hands over) coming and going. Some frames keep the last
+// frame's points and triangles with new colours; others change only the points (stretched
+// along one axis, which turns the normals and widens the box) or only the triangle list (each
+// triangle's corners turned by one, which keeps every face but not the corners' order).
 struct FrameSequence {
     FrameSequence()
     {
-        for (embryos* e : {small.get(), middle.get(), large.get(), joined.get()})
+        for (embryos* e : {small.get(), middle.get(), large.get(), joined.get(), largeRecoloured.get(),
+                           largeStretched.get(), largeTurned.get(), joinedRecoloured.get()})
             e->refreshDisplayArrays();
-        EXPECT_EQ(-1, joined->coordIndex[3]);
-        joined->coordIndex.erase(joined->coordIndex.begin() + 3);
+        for (embryos* e : {joined.get(), joinedRecoloured.get()}) {
+            EXPECT_EQ(-1, e->coordIndex[3]);
+            e->coordIndex.erase(e->coordIndex.begin() + 3);
+        }
+        recolour(*largeRecoloured);
+        recolour(*joinedRecoloured);
+        recolour(*largeStretched);
+        recolour(*largeTurned);
+        for (SbVec3f& point : largeStretched->points)
+            point[0] *= 1.3f;
+        std::vector<int32_t>& turned = largeTurned->coordIndex;
+        EXPECT_EQ(0u, turned.size() % 4);
+        for (std::size_t i = 0; i + 3 < turned.size(); i += 4)
+            std::rotate(&turned[i], &turned[i + 1], &turned[i + 3]);
     }
     std::unique_ptr<embryos> small = grownEmbryo(2, 3, 42);
     std::unique_ptr<embryos> middle = grownEmbryo(3, 4, 7);
     std::unique_ptr<embryos> large = grownEmbryo(4, 2, 3);
     std::unique_ptr<embryos> joined = grownEmbryo(3, 4, 7);
+    std::unique_ptr<embryos> largeRecoloured = grownEmbryo(4, 2, 3);
+    std::unique_ptr<embryos> largeStretched = grownEmbryo(4, 2, 3);
+    std::unique_ptr<embryos> largeTurned = grownEmbryo(4, 2, 3);
+    std::unique_ptr<embryos> joinedRecoloured = grownEmbryo(3, 4, 7);
     // Declared after the embryos, so that it is made after them.
-    embryos* const frames[7] = {middle.get(), large.get(), small.get(), joined.get(),
-                                large.get(),  joined.get(), middle.get()};
+    embryos* const frames[13] = {middle.get(),          large.get(),       largeRecoloured.get(), small.get(),
+                                 joined.get(),          joinedRecoloured.get(), large.get(),     largeStretched.get(),
+                                 largeRecoloured.get(), largeTurned.get(), largeRecoloured.get(), joined.get(),
+                                 middle.get()};
 };
 } // namespace
 
