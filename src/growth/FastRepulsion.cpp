@@ -14,7 +14,8 @@
 #include "growth/ForceThreads.h"
 #include "growth/ReciprocalDistance.h"
 #include "growth/RepulsionTileData.h"
-#include "growth/WorkerBarrier.h"
+#include "growth/SharedPieces.h"
+#include "growth/SpinWait.h"
 
 #include <immintrin.h>
 
@@ -65,15 +66,16 @@ struct Workspace {
     std::vector<unsigned char> unitPlain;
     std::vector<int> relatedStart, relatedUnits, filled;
     CellGroupBounds bounds;
-    // The pairs of units (lower, higher) that a cell and one of its parents make, gathered by
-    // each worker from the cells it lays out.
+    // The pairs of units (lower, higher) that a cell and one of its parents make, gathered for
+    // each piece of the layout from its cells.
     std::vector<std::vector<std::pair<int, int>>> relations;
     std::unique_ptr<RowProgress[]> progress;
     int progressRows = 0;
 
-    // Sizes the arrays and sets the row progress; the cells are laid out by layCells on each
-    // worker, then the units summarised by summariseUnits, which also points `data` at its lists.
-    RepulsionTileData prepare(const RepulsionInput& input, int workers, int groupCells)
+    // Sizes the arrays and sets the row progress; the cells are laid out by layCells in
+    // `pieces` pieces, then the units summarised by summariseUnits, which also points `data` at
+    // its lists.
+    RepulsionTileData prepare(const RepulsionInput& input, int pieces, int groupCells)
     {
         const int blockSize = repulsionBlockSize;
         const int padded = (input.cellCount + blockSize - 1) / blockSize * blockSize;
@@ -86,12 +88,9 @@ struct Workspace {
         unitPlain.resize(n / maskUnit);
         bounds.resize(padded, groupCells);
         // Room for two relations a cell, so that no worker allocates.
-        relations.resize(static_cast<std::size_t>(workers));
-        for (int w = 0; w < workers; ++w) {
-            const int share = ForceThreads::shareStart(input.cellCount, w + 1, workers) -
-                              ForceThreads::shareStart(input.cellCount, w, workers);
-            relations[static_cast<std::size_t>(w)].reserve(2 * static_cast<std::size_t>(share));
-        }
+        relations.resize(static_cast<std::size_t>(pieces));
+        for (std::vector<std::pair<int, int>>& piece : relations)
+            piece.reserve(2 * static_cast<std::size_t>(SharedPieces::cellsPerPiece));
 
         const int rows = padded / blockSize;
         if (rows > progressRows) {
@@ -122,13 +121,13 @@ struct Workspace {
         return data;
     }
 
-    // Cells begin .. end-1 of the padded range, laid out by worker `worker`, which also notes
+    // Cells begin .. end-1 of the padded range, laid out as piece `piece`, which also notes
     // whether the units that start among them take part whole, the relations of their cells and
     // the boxes of the groups that start among them.
-    void layCells(const RepulsionInput& input, int begin, int end, int worker)
+    void layCells(const RepulsionInput& input, int begin, int end, int piece)
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        std::vector<std::pair<int, int>>& found = relations[static_cast<std::size_t>(worker)];
+        std::vector<std::pair<int, int>>& found = relations[static_cast<std::size_t>(piece)];
         found.clear();
         for (int i = begin; i < end; ++i) {
             const bool real = i < input.cellCount;
@@ -146,7 +145,7 @@ struct Workspace {
                     found.push_back(std::minmax(i / maskUnit, parent / maskUnit));
             }
         }
-        // A unit belongs to the worker with its first cell; only its real cells count.
+        // A unit belongs to the piece with its first cell; only its real cells count.
         for (int u = (begin + maskUnit - 1) / maskUnit; u * maskUnit < end; ++u) {
             unsigned char plain = 1;
             for (int i = u * maskUnit; i < std::min((u + 1) * maskUnit, input.cellCount); ++i) {
@@ -158,7 +157,7 @@ struct Workspace {
         bounds.bound(input.cells, input.cellCount, begin, end);
     }
 
-    // Which units hold a parent and its dependent, from the workers' relations; points data at
+    // Which units hold a parent and its dependent, from the pieces' relations; points data at
     // them and at the units that take part whole.
     void summariseUnits(const RepulsionInput& input, RepulsionTileData& data);
 };
@@ -383,27 +382,41 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
     thread_local Workspace callerWorkspace;
     Workspace& workspace = callerWorkspace;
     const RepulsionTileKernels kernels = tileKernels(lanes);
-    RepulsionTileData data = workspace.prepare(input, plan.workers, kernels.groupCells);
+    // The layout and the hand-over of the sums go in pieces, in the force threads' shares: each
+    // worker first lays out the cells it moved at the end of the step before, from its own cache,
+    // and at the end hands on the sums of the cells where the force step goes on with them.
+    SharedPieces layout(input.cellCount, SharedPieces::cellsPerPiece, plan.workers);
+    SharedPieces handOver(input.cellCount, SharedPieces::cellsPerPiece, plan.workers);
+    RepulsionTileData data = workspace.prepare(input, layout.pieceCount(), kernels.groupCells);
     RepulsionSchedule schedule(data, kernels, workspace.progress.get(), plan);
     const int paddedCells = repulsionBlocks(input.cellCount) * repulsionBlockSize;
-    WorkerBarrier laidOut(plan.workers);
+    // The workers inside the pass's loop: once none is and nothing is left to hand out, every
+    // term is summed.
+    std::atomic<int> inPass{0};
+    const auto passDone = [&] {
+        if (schedule.workFor(0))
+            return false;
+        // Pairs with the fence after a worker counts itself in, before it takes any work: whoever
+        // saw the last of the work taken sees that worker counted.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return inPass.load(std::memory_order_acquire) == 0;
+    };
 
     std::vector<WorkerMinDist> found(static_cast<std::size_t>(plan.workers), WorkerMinDist{minDist});
-    WorkerBarrier passDone(plan.workers);
     ForceThreads::run(plan.workers, [&](int worker) {
-        // The layout is spread too, in the force threads' shares: each worker lays out the cells
-        // it moved at the end of the step before, from its own cache. Nothing starts before all
-        // is laid out; worker 0 then summarises the units, which only the wavefront needs.
-        const int first = ForceThreads::shareStart(input.cellCount, worker, plan.workers);
-        const int last = ForceThreads::shareStart(input.cellCount, worker + 1, plan.workers);
-        workspace.layCells(input, first, worker + 1 == plan.workers ? paddedCells : last, worker);
-        laidOut.arriveAndWait();
+        // Nothing starts before all is laid out; worker 0 then summarises the units, which only
+        // the wavefront needs.
+        layout.takeAndWait(worker, [&](int piece, int first, int last) {
+            workspace.layCells(input, first, last == input.cellCount ? paddedCells : last, piece);
+        });
         if (worker == 0) {
             workspace.summariseUnits(input, data);
             schedule.summaryDone();
         }
 
         double& workerMinDist = found[static_cast<std::size_t>(worker)].value;
+        inPass.fetch_add(1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
         // Waits are brief: at the start of the wavefront, or when the thread holding the row
         // everybody waits for lost its core.
         for (int idle = 0; schedule.workFor(worker);) {
@@ -414,13 +427,17 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
             else
                 std::this_thread::yield();
         }
-        // Every worker hands on the sums of its own share, where the force step goes on with them.
-        passDone.arriveAndWait();
-        for (int i = first; i < last; ++i) {
-            const int at = sumPosition(i);
-            if (data.takesPart[i])
-                push[i] = CVector(data.sumX[at], data.sumY[at], data.sumZ[at]);
-        }
+        inPass.fetch_sub(1, std::memory_order_acq_rel);
+        spinWait(passDone);
+        handOver.take(worker, [&](int, int first, int last) {
+            for (int i = first; i < last; ++i) {
+                const int at = sumPosition(i);
+                if (data.takesPart[i])
+                    push[i] = CVector(data.sumX[at], data.sumY[at], data.sumZ[at]);
+            }
+        });
+        if (worker == 0)
+            handOver.wait();
     });
 
     for (const WorkerMinDist& f : found)

@@ -4,7 +4,7 @@
 #include "growth/ForceThreads.h"
 #include "growth/NonFinitePositions.h"
 #include "growth/RepulsionKernel.h"
-#include "growth/WorkerBarrier.h"
+#include "growth/SharedPieces.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
@@ -55,7 +55,7 @@ struct StepArrays {
     std::vector<CVector> forces;
     std::vector<float> lengths;
     std::vector<float> positions;
-    // Dependent cells of each worker's share whose parent is dependent too.
+    // Dependent cells of each piece whose parent is dependent too.
     std::vector<std::vector<int>> waiting;
 };
 
@@ -173,28 +173,31 @@ void ForceStep::finish(const std::function<CVector(int)>& force, const unsigned 
         finishInOrder(force, taking, rule);
         return;
     }
-    finishOnThreads(force, taking, rule, WorkerBarrier::workersFor(embryo_.cellCount / cellsPerForceWorker));
+    finishOnThreads(force, taking, rule, ForceThreads::workersFor(embryo_.cellCount / cellsPerForceWorker));
 }
 
 void ForceStep::finishOnThreads(const std::function<CVector(int)>& force, const unsigned char* taking, MoveRule rule,
                                 int workers)
 {
-    // Each worker keeps to its own share of the cells from the forces to the display, the share
-    // the repulsion pass gave it, so that the cells, forces and display entries it writes stay
-    // in its cache. The positions at the start of the step are copied side by side first: the
-    // springs read them for neighbours all over the embryo, a few to a cache line instead of one.
-    // Every worker forms the running total itself, in cell order, rather than wait for one to
-    // hand it round; the dependents on dependents are placed by worker 0 once all others are through.
+    // Each part goes through the cells in pieces, each worker taking those of its own share first,
+    // the share the repulsion pass gave it, so that the cells, forces and display entries it
+    // writes stay in its cache. The positions at the start of the step are copied side by side
+    // first: the springs read them for neighbours all over the embryo, a few to a cache line
+    // instead of one. Every worker forms the running total itself, in cell order, rather than
+    // wait for one to hand it round; the dependents on dependents are placed by worker 0 once
+    // all pieces are through.
     const int n = embryo_.cellCount;
     float* const start = stepArrays().positions.data();
+    SharedPieces positionsTaken(n, SharedPieces::cellsPerPiece, workers);
+    SharedPieces forcesStored(n, SharedPieces::cellsPerPiece, workers);
+    SharedPieces cellsMoved(n, SharedPieces::cellsPerPiece, workers);
+    SharedPieces dependentsPlaced(n, SharedPieces::cellsPerPiece, workers);
     std::vector<std::vector<int>>& waiting = stepArrays().waiting;
-    // Room for every cell of a share, so that no worker allocates.
+    // Room for every cell of a piece, so that no worker allocates.
     try {
-        waiting.resize(static_cast<std::size_t>(workers));
-        for (int w = 0; w < workers; ++w) {
-            const int share = ForceThreads::shareStart(n, w + 1, workers) - ForceThreads::shareStart(n, w, workers);
-            waiting[static_cast<std::size_t>(w)].reserve(static_cast<std::size_t>(share));
-        }
+        waiting.resize(static_cast<std::size_t>(dependentsPlaced.pieceCount()));
+        for (std::vector<int>& piece : waiting)
+            piece.reserve(SharedPieces::cellsPerPiece);
     } catch (const std::bad_alloc&) {
         throw TextError("Failure to allocate memory in forces.");
     }
@@ -202,31 +205,30 @@ void ForceStep::finishOnThreads(const std::function<CVector(int)>& force, const 
     const bool displayOnThreads = embryo_.triangleDisplayCurrent();
     std::atomic<bool> nonFinite{false};
     float avg = 0.0f;
-    WorkerBarrier positionsTaken(workers), forcesStored(workers), cellsMoved(workers), dependentsPlaced(workers);
 
     positions_ = start;
     ForceThreads::run(workers, [&](int worker) {
-        const int first = ForceThreads::shareStart(n, worker, workers);
-        const int last = ForceThreads::shareStart(n, worker + 1, workers);
-        for (int i = first; i < last; ++i) {
-            const CVertexStruct& c = embryo_.cell(i);
-            float* p = start + 3 * static_cast<std::size_t>(i);
-            p[0] = c.x;
-            p[1] = c.y;
-            p[2] = c.z;
-        }
-        positionsTaken.arriveAndWait();
-
-        for (int i = first; i < last; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
-            if (taking && !taking[i]) {
-                forces_[k] = CVector();
-                continue;
+        positionsTaken.takeAndWait(worker, [&](int, int first, int last) {
+            for (int i = first; i < last; ++i) {
+                const CVertexStruct& c = embryo_.cell(i);
+                float* p = start + 3 * static_cast<std::size_t>(i);
+                p[0] = c.x;
+                p[1] = c.y;
+                p[2] = c.z;
             }
-            forces_[k] = force(i);
-            lengths_[k] = forceLength(forces_[k]);
-        }
-        forcesStored.arriveAndWait();
+        });
+
+        forcesStored.takeAndWait(worker, [&](int, int first, int last) {
+            for (int i = first; i < last; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (taking && !taking[i]) {
+                    forces_[k] = CVector();
+                    continue;
+                }
+                forces_[k] = force(i);
+                lengths_[k] = forceLength(forces_[k]);
+            }
+        });
 
         float total = 0.0f;
         int counted = 0;
@@ -245,53 +247,55 @@ void ForceStep::finishOnThreads(const std::function<CVector(int)>& force, const 
 
         // A move to a place that is not finite is only noted here: the step is then undone from
         // the copied positions and done again literally, which raises the error.
-        bool finite = true;
-        for (int i = first; i < last; ++i) {
-            CVertexStruct& c = embryo_.cell(i);
-            if (rule.dependentsPlacedAfter && c.isDependent()) {
-                c.placed = 0;
-                continue;
+        cellsMoved.takeAndWait(worker, [&](int, int first, int last) {
+            bool finite = true;
+            for (int i = first; i < last; ++i) {
+                CVertexStruct& c = embryo_.cell(i);
+                if (rule.dependentsPlacedAfter && c.isDependent()) {
+                    c.placed = 0;
+                    continue;
+                }
+                const CVector d = move(i, workerAvg, rule);
+                c.x = static_cast<float>(c.x + d.x);
+                c.y = static_cast<float>(c.y + d.y);
+                c.z = static_cast<float>(c.z + d.z);
+                c.placed = 1;
+                finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
             }
-            const CVector d = move(i, workerAvg, rule);
-            c.x = static_cast<float>(c.x + d.x);
-            c.y = static_cast<float>(c.y + d.y);
-            c.z = static_cast<float>(c.z + d.z);
-            c.placed = 1;
-            finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
-        }
-        if (!finite)
-            nonFinite.store(true, std::memory_order_relaxed);
-        cellsMoved.arriveAndWait();
+            if (!finite)
+                nonFinite.store(true, std::memory_order_relaxed);
+        });
         if (nonFinite.load(std::memory_order_relaxed))
             return;
 
-        std::vector<int>& ownWaiting = waiting[static_cast<std::size_t>(worker)];
-        ownWaiting.clear();
-        if (rule.dependentsPlacedAfter) {
-            // A dependent cell's place is the midpoint of its parents' final places, whichever
-            // pass puts it there: those on two moved cells now, the others on worker 0 after.
-            for (int i = first; i < last; ++i) {
-                CVertexStruct& c = embryo_.cell(i);
-                if (!c.isDependent())
-                    continue;
-                const CVertexStruct& a = embryo_.cell(c.parent1);
-                const CVertexStruct& b = embryo_.cell(c.parent2);
-                if (a.isDependent() || b.isDependent())
-                    ownWaiting.push_back(i);
-                else
-                    placeOnMidpoint(c, a, b);
+        dependentsPlaced.take(worker, [&](int piece, int first, int last) {
+            std::vector<int>& pieceWaiting = waiting[static_cast<std::size_t>(piece)];
+            pieceWaiting.clear();
+            if (rule.dependentsPlacedAfter) {
+                // A dependent cell's place is the midpoint of its parents' final places, whichever
+                // pass puts it there: those on two moved cells now, the others on worker 0 after.
+                for (int i = first; i < last; ++i) {
+                    CVertexStruct& c = embryo_.cell(i);
+                    if (!c.isDependent())
+                        continue;
+                    const CVertexStruct& a = embryo_.cell(c.parent1);
+                    const CVertexStruct& b = embryo_.cell(c.parent2);
+                    if (a.isDependent() || b.isDependent())
+                        pieceWaiting.push_back(i);
+                    else
+                        placeOnMidpoint(c, a, b);
+                }
             }
-        }
-        if (displayOnThreads) {
-            // The waiting cells' entries follow their placing.
-            int from = first;
-            for (int i : ownWaiting) {
-                embryo_.refreshCellDisplay(from, i);
-                from = i + 1;
+            if (displayOnThreads) {
+                // The waiting cells' entries follow their placing.
+                int from = first;
+                for (int i : pieceWaiting) {
+                    embryo_.refreshCellDisplay(from, i);
+                    from = i + 1;
+                }
+                embryo_.refreshCellDisplay(from, last);
             }
-            embryo_.refreshCellDisplay(from, last);
-        }
-        dependentsPlaced.arrive();
+        });
         if (worker == 0) {
             dependentsPlaced.wait();
             placeWaiting(waiting, displayOnThreads);
@@ -320,14 +324,14 @@ void ForceStep::placeWaiting(const std::vector<std::vector<int>>& waiting, bool 
     bool changed = true;
     while (changed) {
         changed = false;
-        for (const std::vector<int>& share : waiting) {
-            for (int i : share)
+        for (const std::vector<int>& piece : waiting) {
+            for (int i : piece)
                 changed = placeOnPlacedParents(embryo_, i) || changed;
         }
     }
     if (refreshDisplay) {
-        for (const std::vector<int>& share : waiting) {
-            for (int i : share)
+        for (const std::vector<int>& piece : waiting) {
+            for (int i : piece)
                 embryo_.refreshCellDisplay(i, i + 1);
         }
     }

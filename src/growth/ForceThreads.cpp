@@ -8,11 +8,15 @@
 #include "model/TerminalText.h"
 
 #include <immintrin.h>
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -65,16 +69,25 @@ bool spinUntil(const Ready& ready)
     }
 }
 
+// Parked workers sleep on a word of the kernel's own (a futex) rather than a condition variable:
+// waking them then never waits for a woken one to get a core.
+void sleepWhileUnchanged(std::atomic<std::uint32_t>& word, std::uint32_t seen)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+void wakeAll(std::atomic<std::uint32_t>& word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 class Pool {
 public:
     ~Pool()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_.store(true);
-            call_.fetch_add(callStep);
-        }
-        wake_.notify_all();
+        stopping_.store(true);
+        call_.fetch_add(callStep);
+        announce();
         for (std::thread& t : threads_)
             t.join();
     }
@@ -93,19 +106,18 @@ public:
             threads_.emplace_back([this, worker, previous] { serve(worker, previous); });
         }
         task_ = &task;
-        running_.store(workers - 1, std::memory_order_relaxed);
+        const std::uint64_t number = previous / callStep + 1;
+        entry_.store(entryOf(number), std::memory_order_relaxed);
         // The new call number carries the worker count, so that a worker left out never reads
         // task_, which the next call may already be replacing.
-        call_.store((previous / callStep + 1) * callStep + static_cast<std::uint64_t>(workers));
-        if (parkedWorkers_.load() > 0) {
-            // Taken and released so that no worker is between its last look and its sleep.
-            { const std::lock_guard<std::mutex> lock(mutex_); }
-            wake_.notify_all();
-        }
+        call_.store(number * callStep + static_cast<std::uint64_t>(workers));
+        announce();
 
         task(0);
 
-        const auto finished = [this] { return running_.load() == 0; };
+        // The work is done: a worker that comes in now would find nothing left, so none may.
+        entry_.fetch_or(closedFlag);
+        const auto finished = [this] { return (entry_.load() & insideMask) == 0; };
         if (!spinUntil(finished)) {
             std::unique_lock<std::mutex> lock(mutex_);
             callerParked_.store(true);
@@ -118,37 +130,70 @@ public:
 private:
     // call_ counts calls in units of callStep; the remainder is the call's worker count.
     static constexpr std::uint64_t callStep = 2 * maxThreads;
+    // entry_ holds the call number (its low 32 bits) in units of entryStep, closedFlag once the
+    // caller's part is done, and below it the number of workers inside the call.
+    static constexpr std::uint64_t entryStep = std::uint64_t(1) << 32;
+    static constexpr std::uint64_t closedFlag = std::uint64_t(1) << 31;
+    static constexpr std::uint64_t insideMask = closedFlag - 1;
+    static std::uint64_t entryOf(std::uint64_t number) { return (number & 0xFFFFFFFFu) * entryStep; }
+
+    // Tells the parked workers that call_ has changed.
+    void announce()
+    {
+        // A worker counts itself parked before its last look at calls_: either it sees the new
+        // count there, or the count of parked workers seen here includes it.
+        calls_.fetch_add(1);
+        if (parkedWorkers_.load() > 0)
+            wakeAll(calls_);
+    }
+
+    // Counts the worker in, unless call `number` is over or closed.
+    bool enter(std::uint64_t number)
+    {
+        std::uint64_t e = entry_.load();
+        do {
+            if ((e & ~(entryStep - 1)) != entryOf(number) || (e & closedFlag) != 0)
+                return false;
+        } while (!entry_.compare_exchange_weak(e, e + 1));
+        return true;
+    }
 
     void serve(int worker, std::uint64_t seen)
     {
         for (;;) {
             const auto called = [&] { return call_.load() != seen; };
             if (!spinUntil(called)) {
-                std::unique_lock<std::mutex> lock(mutex_);
                 parkedWorkers_.fetch_add(1);
-                wake_.wait(lock, called);
+                for (;;) {
+                    const std::uint32_t announced = calls_.load();
+                    if (called())
+                        break;
+                    sleepWhileUnchanged(calls_, announced);
+                }
                 parkedWorkers_.fetch_sub(1);
             }
             seen = call_.load();
             if (stopping_.load())
                 return;
-            if (worker >= static_cast<int>(seen % callStep))
+            if (worker >= static_cast<int>(seen % callStep) || !enter(seen / callStep))
                 continue;
             (*task_)(worker);
-            if (running_.fetch_sub(1) == 1 && callerParked_.load()) {
+            if ((entry_.fetch_sub(1) & insideMask) == 1 && callerParked_.load()) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 done_.notify_one();
             }
         }
     }
 
+    // The caller's sleep when the workers inside a call take long to leave it.
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<std::thread> threads_;
     const std::function<void(int)>* task_ = nullptr;
     std::atomic<std::uint64_t> call_{0};
-    std::atomic<int> running_{0};
+    std::atomic<std::uint64_t> entry_{0};
+    // Counts the changes of call_, for the parked workers to sleep on.
+    std::atomic<std::uint32_t> calls_{0};
     std::atomic<int> parkedWorkers_{0};
     std::atomic<bool> callerParked_{false};
     std::atomic<bool> stopping_{false};
@@ -193,10 +238,11 @@ void ForceThreads::run(int workers, const std::function<void(int)>& task)
     pool().run(workers, task);
 }
 
-int ForceThreads::shareStart(int cells, int worker, int workers)
+int ForceThreads::workersFor(int wanted)
 {
-    const long long units = (cells + shareUnit - 1) / shareUnit;
-    return static_cast<int>(std::min<long long>(cells, units * worker / workers * shareUnit));
+    // Asked once: the answer comes from a system file, read anew at each call.
+    static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return std::max(1, std::min({wanted, count(), cores}));
 }
 
 bool ForceThreads::allWorkersAsleep()

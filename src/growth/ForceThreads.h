@@ -17,13 +17,15 @@ public:
     static std::string environmentWarning();
 
     // Runs task(worker) for worker 0 .. workers-1 at the same time, worker 0 on the calling
-    // thread, and returns when all have finished.
+    // thread, and returns when all that started have finished. task(0) must return only once the
+    // call's work is done (SharedPieces phases end so): a worker that has not started by then,
+    // its core given to another thread, skips the call instead of being waited for.
     static void run(int workers, const std::function<void(int)>& task);
-    // The first cell of a worker's share when `workers` workers split `cells` cells (worker ==
-    // workers gives `cells`): whole units of shareUnit cells, so that no two workers write one
-    // cache line of a per-cell array. Kernels that split the cells alike find the cells a worker
-    // wrote in the kernel before still in its own cache.
-    static int shareStart(int cells, int worker, int workers);
+    // The workers for a call whose work would keep `wanted` busy: at most the force threads'
+    // count, and at most one a core, since the wavefront's tiles wait for each other's time
+    // slices when there are more workers than cores (KELMORA_THREADS above the core count).
+    static int workersFor(int wanted);
+    // Cells that no two workers share: a cache line of a per-cell float array.
     static constexpr int shareUnit = 16;
 
     // Whether every pooled thread sleeps, no call having come for longer than they spin; the

@@ -3,7 +3,7 @@
 #include "growth/ThreadedNormals.h"
 
 #include "growth/ForceThreads.h"
-#include "growth/WorkerBarrier.h"
+#include "growth/SharedPieces.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
@@ -17,6 +17,7 @@ namespace {
 // run) 170 us on 15.
 constexpr int threadedFromTriangles = 800;
 constexpr int trianglesPerWorker = 128;
+constexpr int trianglesPerPiece = 64;
 
 // As in recomputeNormals: the difference vectors normalised, then their cross product.
 CVector unitNormal(const embryos& e, const TriangleTable::Corners& t)
@@ -32,12 +33,6 @@ CVector unitNormal(const embryos& e, const TriangleTable::Corners& t)
     n.normalize();
     return n;
 }
-
-// The first of the triangles worker `worker` of `workers` forms.
-int triangleShareStart(int count, int worker, int workers)
-{
-    return static_cast<int>(static_cast<long>(count) * worker / workers);
-}
 } // namespace
 
 void recomputeNormalsOnThreads(embryos& e)
@@ -45,7 +40,7 @@ void recomputeNormalsOnThreads(embryos& e)
     // For one worker the literal loop is the faster: it walks the list once and needs no table.
     const int triangleTotal = static_cast<int>(e.triangles.size());
     const int workers =
-        triangleTotal < threadedFromTriangles ? 1 : WorkerBarrier::workersFor(triangleTotal / trianglesPerWorker);
+        triangleTotal < threadedFromTriangles ? 1 : ForceThreads::workersFor(triangleTotal / trianglesPerWorker);
     const TriangleTable* table = workers == 1 ? nullptr : e.triangleTable();
     if (!table) {
         e.recomputeNormals();
@@ -64,41 +59,48 @@ void recomputeNormalsOnThreads(embryos& e)
     CVector* const normals = unitNormals.data();
 
     std::atomic<bool> failed{false};
-    WorkerBarrier trianglesDone(workers);
+    SharedPieces trianglesFormed(triangles, trianglesPerPiece, workers);
+    SharedPieces trianglesStored(triangles, trianglesPerPiece, workers);
+    SharedPieces cellsSummed(e.cellCount, SharedPieces::cellsPerPiece, workers);
     ForceThreads::run(workers, [&](int worker) {
-        const int firstTriangle = triangleShareStart(triangles, worker, workers);
-        const int lastTriangle = triangleShareStart(triangles, worker + 1, workers);
-        try {
-            for (int k = firstTriangle; k < lastTriangle; ++k)
-                normals[k] = unitNormal(e, table->corners(k));
-        } catch (const TextError&) {
-            failed.store(true, std::memory_order_relaxed);
-        }
-        trianglesDone.arriveAndWait();
+        trianglesFormed.takeAndWait(worker, [&](int, int first, int last) {
+            try {
+                for (int k = first; k < last; ++k)
+                    normals[k] = unitNormal(e, table->corners(k));
+            } catch (const TextError&) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+        });
         // After a failure the literal loop runs again and leaves the triangles after the failing
         // one as they were: no triangle's normal is stored before all could be formed.
         if (failed.load(std::memory_order_relaxed))
             return;
 
-        for (int k = firstTriangle; k < lastTriangle; ++k)
-            table->node(k).normal = normals[k];
-        const int first = ForceThreads::shareStart(e.cellCount, worker, workers);
-        const int last = ForceThreads::shareStart(e.cellCount, worker + 1, workers);
-        try {
-            for (int i = first; i < last; ++i) {
-                CVector sum;
-                for (int entry = table->cellStart(i); entry < table->cellStart(i + 1); ++entry) {
-                    const CVector& n = normals[table->cellTriangle(entry)];
-                    sum.x += n.x;
-                    sum.y += n.y;
-                    sum.z += n.z;
+        trianglesStored.take(worker, [&](int, int first, int last) {
+            for (int k = first; k < last; ++k)
+                table->node(k).normal = normals[k];
+        });
+        cellsSummed.take(worker, [&](int, int first, int last) {
+            try {
+                for (int i = first; i < last; ++i) {
+                    CVector sum;
+                    for (int entry = table->cellStart(i); entry < table->cellStart(i + 1); ++entry) {
+                        const CVector& n = normals[table->cellTriangle(entry)];
+                        sum.x += n.x;
+                        sum.y += n.y;
+                        sum.z += n.z;
+                    }
+                    CVector& normal = e.cell(i).normal;
+                    normal = sum;
+                    normal.normalize();
                 }
-                CVector& normal = e.cell(i).normal;
-                normal = sum;
-                normal.normalize();
+            } catch (const TextError&) {
+                failed.store(true, std::memory_order_relaxed);
             }
-        } catch (const TextError&) {
-            failed.store(true, std::memory_order_relaxed);
+        });
+        if (worker == 0) {
+            trianglesStored.wait();
+            cellsSummed.wait();
         }
     });
     // The literal loop raises the error and leaves the cells as its order leaves them.

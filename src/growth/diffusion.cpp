@@ -3,7 +3,7 @@
 #include "growth/DiffusionStep.h"
 
 #include "growth/ForceThreads.h"
-#include "growth/WorkerBarrier.h"
+#include "growth/SharedPieces.h"
 #include "model/TextError.h"
 #include "model/embryos.h"
 
@@ -53,11 +53,11 @@ void takeSnapshot(const embryos& e, float* old, int first, int last)
     }
 }
 
-// Cells first .. last-1: their neighbours resolved once, then the three channels' sums side by
-// side (each in its own order, partner after partner), so that their roundings overlap in time.
-void diffuseCells(embryos& e, const StepInput& in, int first, int last)
+// Cells first .. last-1: their neighbours resolved once (into `partners`, kept from call to call
+// by the caller), then the three channels' sums side by side (each in its own order, partner
+// after partner), so that their roundings overlap in time.
+void diffuseCells(embryos& e, const StepInput& in, int first, int last, std::vector<short>& partners)
 {
-    std::vector<short> partners;
     const float* old1 = in.old[0];
     const float* old2 = in.old[1];
     const float* old3 = in.old[2];
@@ -128,17 +128,20 @@ void diffusionStep(embryos& e, bool recordPeaks)
     // The triangle index first: the workers fill the cell entries of the display arrays beside
     // their new values, each its own range.
     e.refreshTriangleDisplay();
-    const int workers = WorkerBarrier::workersFor(e.cellCount / cellsPerWorker);
-    // Each worker copies its own cells' values, which it wrote in the previous step and still
-    // holds in its cache; the new values may only be written once the whole copy is taken.
-    WorkerBarrier snapshotTaken(workers);
+    const int workers = ForceThreads::workersFor(e.cellCount / cellsPerWorker);
+    // Each worker copies its own share's values first, which it wrote in the previous step and
+    // still holds in its cache; the new values may only be written once the whole copy is taken.
+    SharedPieces snapshotTaken(e.cellCount, SharedPieces::cellsPerPiece, workers);
+    SharedPieces cellsDiffused(e.cellCount, SharedPieces::cellsPerPiece, workers);
     ForceThreads::run(workers, [&](int worker) {
-        const int first = static_cast<int>(static_cast<long>(e.cellCount) * worker / workers);
-        const int last = static_cast<int>(static_cast<long>(e.cellCount) * (worker + 1) / workers);
-        takeSnapshot(e, old, first, last);
-        snapshotTaken.arriveAndWait();
-        diffuseCells(e, in, first, last);
-        e.refreshCellDisplay(first, last);
+        snapshotTaken.takeAndWait(worker, [&](int, int first, int last) { takeSnapshot(e, old, first, last); });
+        std::vector<short> partners;
+        cellsDiffused.take(worker, [&](int, int first, int last) {
+            diffuseCells(e, in, first, last, partners);
+            e.refreshCellDisplay(first, last);
+        });
+        if (worker == 0)
+            cellsDiffused.wait();
     });
 }
 

@@ -12,14 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -444,58 +441,4 @@ TEST(FastRepulsion, ForceStepsMoveCellsAlikeOnAnyNumberOfThreads)
         }
     }
     ForceThreads::setCount(0);
-}
-
-TEST(ForceThreads, RunsEveryWorkerOnceAndCountFollowsTheSetting)
-{
-    // Calls back to back with growing and shrinking worker counts, where workers left out of one
-    // call must not run its task, and a call after the workers have gone to sleep.
-    std::vector<int> workerCounts;
-    for (int round = 0; round < 50; ++round) {
-        for (int workers : {1, 2, 7, 16, 3})
-            workerCounts.push_back(workers);
-    }
-    for (int workers : workerCounts) {
-        std::vector<int> runs(static_cast<std::size_t>(workers));
-        ForceThreads::run(workers, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
-        ASSERT_EQ(std::vector<int>(static_cast<std::size_t>(workers), 1), runs) << workers << " workers";
-    }
-    // Once every worker sleeps, the next call has to wake them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ForceThreads::allWorkersAsleep() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_TRUE(ForceThreads::allWorkersAsleep());
-    std::vector<int> runs(5);
-    ForceThreads::run(5, [&](int w) { ++runs[static_cast<std::size_t>(w)]; });
-    EXPECT_EQ(std::vector<int>(5, 1), runs);
-
-    ForceThreads::setCount(5);
-    EXPECT_EQ(5, ForceThreads::count());
-    ForceThreads::setCount(0);
-    EXPECT_GE(ForceThreads::count(), 1);
-}
-
-TEST(ForceThreads, CoresLeftToRenderersOnlyWhileNoCountWasChosen)
-{
-    if (std::getenv("KELMORA_THREADS"))
-        GTEST_SKIP() << "KELMORA_THREADS chooses the thread count";
-    const int cores = ForceThreads::count();
-    {
-        const ForceThreads::CoresLeft left(3);
-        EXPECT_EQ(std::max(1, cores - 3), ForceThreads::count());
-    }
-    EXPECT_EQ(cores, ForceThreads::count());
-    {
-        const ForceThreads::CoresLeft left(cores + 5);
-        EXPECT_EQ(1, ForceThreads::count());
-    }
-    // A count the user chose stays, and stays after the scope.
-    ForceThreads::setCount(2);
-    {
-        const ForceThreads::CoresLeft left(1);
-        EXPECT_EQ(2, ForceThreads::count());
-    }
-    EXPECT_EQ(2, ForceThreads::count());
-    ForceThreads::setCount(0);
-    EXPECT_EQ(cores, ForceThreads::count());
 }
