@@ -4,6 +4,8 @@
 #include "render/scene/ShapeReplacement.h"
 
 #include <Inventor/SbBox3f.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoNormal.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
@@ -12,9 +14,16 @@
 
 #include <cfloat>
 
-GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_), normalNode_(new SoNormal)
+GrowthFrameScene::GrowthFrameScene()
+    : root_(newDocumentRoot()), view_(root_), normalNode_(new SoNormal), stateFaceSet_(new SoIndexedFaceSet),
+      drawnShape_(new SoGroup)
 {
-    normalNode_->ref();
+    drawnShape_->ref();
+    drawnShape_->addChild(normalNode_);
+    drawnShape_->addChild(stateFaceSet_);
+    auto* draw = new SoCallback;
+    draw->setCallback(FrameTriangles::draw, &triangles_);
+    drawnShape_->addChild(draw);
     setUpGrowthBaseScene(*root_, nodes_);
     appendShape(*root_, shape_, 1);
 }
@@ -22,7 +31,7 @@ GrowthFrameScene::GrowthFrameScene() : root_(newDocumentRoot()), view_(root_), n
 GrowthFrameScene::~GrowthFrameScene()
 {
     root_->unref();
-    normalNode_->unref();
+    drawnShape_->unref();
 }
 
 SoNode* GrowthFrameScene::show(const FrameView& frame, const SbViewportRegion& viewport)
@@ -32,9 +41,11 @@ SoNode* GrowthFrameScene::show(const FrameView& frame, const SbViewportRegion& v
     // from the points and triangles alone (under the scene's own shape hints, which never
     // change), are those of the last frame.
     if (setShapeFields(frame, shape_.material, *shape_.coordinates, *shape_.faceSet)) {
-        supplyNormals(frame);
+        drawsTriangles_ = showTriangles(frame);
         box_ = shapeBox(frame);
     }
+    if (drawsTriangles_)
+        triangles_.colour(frame);
     return view_.prepare(viewport, box_);
 }
 
@@ -59,32 +70,37 @@ SbBox3f GrowthFrameScene::shapeBox(const ShapeArrays& frame)
     return box;
 }
 
-void GrowthFrameScene::supplyNormals(const ShapeArrays& frame)
+bool GrowthFrameScene::showTriangles(const ShapeArrays& frame)
 {
     const SoShapeHints& hints = *nodes_.shapeHints;
     SoSeparator& shape = *shape_.shapeRoot;
     SoIndexedFaceSet& faceSet = *shape_.faceSet;
-    const int supplied = shape.findChild(normalNode_);
+    const int drawnAt = shape.findChild(drawnShape_);
     if (!normals_.compute(frame.points, frame.cellCount, frame.coordIndex, frame.indexCount,
                           hints.creaseAngle.getValue(),
                           hints.vertexOrdering.getValue() == SoShapeHints::COUNTERCLOCKWISE)) {
-        // The scene library generates them, as for a face set of its own: no normals, the
-        // default normal index.
-        if (supplied >= 0)
-            shape.removeChild(supplied);
-        faceSet.normalIndex.setValue(-1);
-        faceSet.normalIndex.setDefault(TRUE);
-        return;
+        // The scene library generates the normals and draws the faces, as for a face set of its
+        // own: the face set with no normals and the default normal index.
+        if (drawnAt >= 0)
+            shape.replaceChild(drawnAt, &faceSet);
+        return false;
     }
     const std::vector<SbVec3f>& normals = normals_.normals();
     normalNode_->vector.setNum(static_cast<int>(normals.size()));
     normalNode_->vector.setValues(0, static_cast<int>(normals.size()), normals.data());
-    const std::vector<int32_t>& indices = normals_.indices();
-    faceSet.normalIndex.setNum(static_cast<int>(indices.size()));
-    faceSet.normalIndex.setValues(0, static_cast<int>(indices.size()), indices.data());
-    // The default normal binding, per vertex by index, applies them corner by corner.
-    if (supplied < 0)
-        shape.insertChild(normalNode_, shape.findChild(&faceSet));
+    // The face set before the drawing sets the GL state (material, lighting, shape hints) in
+    // which the scene library draws a face set of these nodes. Its one triangle, of no area, at
+    // the first corner's point and normal, covers no pixel.
+    const int32_t point = frame.coordIndex[0];
+    const int32_t normal = normals_.indices()[0];
+    const int32_t stateCorners[] = {point, point, point, -1};
+    const int32_t stateNormals[] = {normal, normal, normal, -1};
+    stateFaceSet_->coordIndex.setValues(0, 4, stateCorners);
+    stateFaceSet_->normalIndex.setValues(0, 4, stateNormals);
+    triangles_.shape(frame, normals_);
+    if (drawnAt < 0)
+        shape.replaceChild(&faceSet, drawnShape_);
+    return true;
 }
 
 bool GrowthFrameScene::reproduces(const SoSeparator& documentRoot, FrameCamera& camera)

@@ -33,13 +33,18 @@ namespace {
 constexpr int width = 640;
 constexpr int height = 480;
 
-std::vector<unsigned char> rendered(SoNode* graph)
+std::vector<unsigned char> renderedBy(OffscreenRenderer& renderer, SoNode* graph)
 {
-    OffscreenRenderer renderer;
     renderer.setViewportSize(width, height);
     renderer.setBackgroundColor(0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(renderer.render(graph)) << renderer.lastError();
     return renderer.getBuffer();
+}
+
+std::vector<unsigned char> rendered(SoNode* graph)
+{
+    OffscreenRenderer renderer;
+    return renderedBy(renderer, graph);
 }
 
 // The frame as the serial capture renders it: the growth base scene with the coloured shape,
@@ -177,6 +182,9 @@ TEST(GrowthFramePixels, OneSceneRendersEveryFrameOfASequenceAsTheSerialCaptureRe
     const auto& sequence = frames.frames;
     const FrameCamera cameras[] = {FrameCamera{}, turnedCamera()};
     for (std::size_t c = 0; c < 2; ++c) {
+        // One renderer for every frame, as a rendering process has: whatever one frame leaves
+        // in the GL, the next frame's pixels must not depend on it.
+        OffscreenRenderer renderer;
         GrowthFrameScene scene;
         FrameSnapshot snapshot;
         for (std::size_t f = 0; f < std::size(sequence); ++f) {
@@ -185,7 +193,8 @@ TEST(GrowthFramePixels, OneSceneRendersEveryFrameOfASequenceAsTheSerialCaptureRe
             snapshot.camera = cameras[c];
             float planes[2] = {};
             const std::vector<unsigned char> expected = capturedFrame(*sequence[f], cameras[c], planes);
-            expectSameFrame(expected, rendered(scene.show(snapshot, SbViewportRegion(width, height))), name);
+            expectSameFrame(expected, renderedBy(renderer, scene.show(snapshot, SbViewportRegion(width, height))),
+                            name);
         }
     }
 }
