@@ -20,15 +20,15 @@ constexpr double rowTileCost = 1.02;
 constexpr double sharedTileCost = 1.3;
 // The wavefront's fill and drain, in tiles per thread it keeps busy: a wavefront of k rows keeps
 // at most about k/2 threads busy, as each row waits for the one before and the rows get shorter;
-// the others take full rows meanwhile. Fitted to passes on 15 threads with the wavefront rows
-// forced (best of 6 runs, ms), where charged 4 tiles the plan picked 16, 30, 51 and 70 rows at
-// 2000, 3000, 4000 and 5000 cells and charged 8 it picks 9, 18, 32 and 57: with the staged
-// tiles 2000 cells 1.00 with 16 rows, 0.97 with 9; 3000 cells 1.99 with 30, 2.02 with 18; 4000
-// cells 3.68 with 51, 3.44 with 32; 5000 cells 5.42 with 70, 5.04 with 57. Before them, 4000
-// cells 3.28 with 51, 3.09 with 30; 5000 cells 4.85 with 70, 4.48 with 60; 10000 cells 15.4
-// with 153 (now 147), 15.7 to 15.8 with 140 and 157; 1000 cells 0.27 to 0.28 with 3 or 5
-// (now 2), 0.32 with none.
-constexpr double rampTiles = 8.0;
+// the others take full rows meanwhile. Measured in the growth of seed 42 (cycles 25,10,1,1,1,1)
+// on 15 threads, with two plans taking turns pass by pass, so that both meet the same embryos
+// and the same load, and compared by the median pass per 100 cells: charged 8 tiles the plan
+// picks 3, 13, 22, 41 and 57 rows at 1000, 2100, 3000, 4000 and 4700 cells; charged 5 it picks
+// 5, 17, 29, 50 and 64, and in 6 growths passes took 2.27-2.69 ms instead of 2.34-2.83 ms at
+// 4700 cells, 1.65-2.05 instead of 1.76-2.26 ms at 4000 (one growth 2.42 against 2.26) and
+// 1.00-1.20 instead of 1.05-1.28 ms at 3000 (4-8 % less), unchanged at 1000-2100 cells. Charged 4 or 6 it was 2-3 % slower than 5; with
+// 4 tiles more rows from 1800 cells on cost time, with 6 fewer from 3000 cells on.
+constexpr double rampTiles = 5.0;
 } // namespace
 
 int repulsionBlocks(int cellCount)
