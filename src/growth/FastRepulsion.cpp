@@ -391,8 +391,9 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
     RepulsionSchedule schedule(data, kernels, workspace.progress.get(), plan);
     const int paddedCells = repulsionBlocks(input.cellCount) * repulsionBlockSize;
     // The workers inside the pass's loop: once none is and nothing is left to hand out, every
-    // term is summed.
+    // term is summed. Worker 0 sees to that and tells the others through a flag of its own.
     std::atomic<int> inPass{0};
+    std::atomic<bool> summed{false};
     const auto passDone = [&] {
         if (schedule.workFor(0))
             return false;
@@ -428,7 +429,12 @@ float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float min
                 std::this_thread::yield();
         }
         inPass.fetch_sub(1, std::memory_order_acq_rel);
-        spinWait(passDone);
+        if (worker == 0) {
+            spinWait(passDone);
+            summed.store(true, std::memory_order_release);
+        } else {
+            spinWait([&] { return summed.load(std::memory_order_acquire); });
+        }
         handOver.take(worker, [&](int, int first, int last) {
             for (int i = first; i < last; ++i) {
                 const int at = sumPosition(i);

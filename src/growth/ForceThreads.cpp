@@ -147,15 +147,25 @@ private:
             wakeAll(calls_);
     }
 
-    // Counts the worker in, unless call `number` is over or closed.
+    // Counts the worker in, unless call `number` is over or closed. One addition, not a loop of
+    // compare-exchanges, which the workers would repeat for each other as they all come at
+    // once. Counted into a later call by mistake, the worker leaves it again before its caller
+    // can move on from it.
     bool enter(std::uint64_t number)
     {
-        std::uint64_t e = entry_.load();
-        do {
-            if ((e & ~(entryStep - 1)) != entryOf(number) || (e & closedFlag) != 0)
-                return false;
-        } while (!entry_.compare_exchange_weak(e, e + 1));
-        return true;
+        const std::uint64_t e = entry_.fetch_add(1);
+        if ((e & ~(entryStep - 1)) == entryOf(number) && (e & closedFlag) == 0)
+            return true;
+        leave();
+        return false;
+    }
+
+    void leave()
+    {
+        if ((entry_.fetch_sub(1) & insideMask) == 1 && callerParked_.load()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_one();
+        }
     }
 
     void serve(int worker, std::uint64_t seen)
@@ -178,10 +188,7 @@ private:
             if (worker >= static_cast<int>(seen % callStep) || !enter(seen / callStep))
                 continue;
             (*task_)(worker);
-            if ((entry_.fetch_sub(1) & insideMask) == 1 && callerParked_.load()) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_.notify_one();
-            }
+            leave();
         }
     }
 

@@ -44,14 +44,15 @@ public:
             }
         }
         // Counted once a worker, not once a piece: the count is the one line all workers write.
-        if (done > 0)
-            finished_.fetch_add(done, std::memory_order_acq_rel);
+        // The waiters look at a flag of its own, written once, rather than at every count.
+        if (done > 0 && finished_.fetch_add(done, std::memory_order_acq_rel) + done == pieces_)
+            allDone_.store(true, std::memory_order_release);
     }
 
     // Returns once every piece is done; what was written in them is then visible.
     void wait() const
     {
-        spinWait([this] { return finished_.load(std::memory_order_acquire) == pieces_; });
+        spinWait([this] { return allDone_.load(std::memory_order_acquire); });
     }
 
     template <class Work>
@@ -74,4 +75,5 @@ private:
     const int workers_;
     std::unique_ptr<Share[]> shares_;
     alignas(64) std::atomic<int> finished_{0};
+    alignas(64) std::atomic<bool> allDone_;
 };
