@@ -147,17 +147,17 @@ private:
             wakeAll(calls_);
     }
 
-    // Counts the worker in, unless call `number` is over or closed. One addition, not a loop of
-    // compare-exchanges, which the workers would repeat for each other as they all come at
-    // once. Counted into a later call by mistake, the worker leaves it again before its caller
-    // can move on from it.
+    // Counts the worker in, unless call `number` is over or closed. Only an exchange that finds
+    // the call open may count: a worker that comes late must not touch the count at all, since
+    // the caller may have seen it 0 already and be writing the next call's entry.
     bool enter(std::uint64_t number)
     {
-        const std::uint64_t e = entry_.fetch_add(1);
-        if ((e & ~(entryStep - 1)) == entryOf(number) && (e & closedFlag) == 0)
-            return true;
-        leave();
-        return false;
+        std::uint64_t e = entry_.load();
+        do {
+            if ((e & ~(entryStep - 1)) != entryOf(number) || (e & closedFlag) != 0)
+                return false;
+        } while (!entry_.compare_exchange_weak(e, e + 1));
+        return true;
     }
 
     void leave()

@@ -7,6 +7,7 @@
 #include "growth/ForceStepKinds.h"
 #include "growth/ForceThreads.h"
 #include "growth/GrownEmbryo.h"
+#include "growth/SharedPieces.h"
 #include "growth/ThreadedNormals.h"
 #include "growth/Watchdog.h"
 #include "model/random.h"
@@ -168,4 +169,34 @@ TEST(DisturbedThreads, GrowthStepsEndAsOnOneThreadWhenWorkersLoseTheirCores)
         }
     }
     ForceThreads::setCount(0);
+}
+
+TEST(DisturbedThreads, BackToBackCallsEndWhileWorkersAreHeldAtRandom)
+{
+    // Short calls one after the other, as diffusion steps come: workers held at random moments
+    // come late to a call, some when it is closed or the next one has begun, and must neither
+    // be waited for nor upset the count of the workers inside the next call.
+    constexpr int threads = 16;
+    runOnEveryWorker(threads, [](int) {});
+    const std::vector<pid_t> pool = otherThreadsOfThisProcess();
+    ASSERT_GE(pool.size(), static_cast<std::size_t>(threads - 1));
+    std::vector<int> done(512);
+    const RandomHolds holds(pool);
+    Watchdog watchdog([] {
+        std::fprintf(stderr, "back-to-back calls hang\n");
+        std::abort();
+    });
+    for (int call = 0; call < 100000; ++call) {
+        SharedPieces pieces(static_cast<int>(done.size()), ForceThreads::shareUnit, threads);
+        ForceThreads::run(threads, [&](int w) {
+            pieces.take(w, [&](int, int first, int last) {
+                for (int i = first; i < last; ++i)
+                    ++done[static_cast<std::size_t>(i)];
+            });
+            if (w == 0)
+                pieces.wait();
+        });
+    }
+    watchdog.done();
+    EXPECT_EQ(std::vector<int>(done.size(), 100000), done);
 }
