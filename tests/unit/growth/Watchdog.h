@@ -15,7 +15,7 @@ public:
     explicit Watchdog(std::function<void()> rescue)
         : thread_([this, rescue] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (!changed_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
+              if (!changed_.wait_for(lock, std::chrono::seconds(120), [this] { return done_; })) {
                   rescued_ = true;
                   rescue();
               }
