@@ -1,5 +1,7 @@
 #include "render/AviEncoder.h"
 
+#include "render/FullRangeYuvConversion.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -9,8 +11,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -62,6 +67,68 @@ int rateFactorFor(int quality)
         return 20;
     return (100 - quality) * 51 / 100;
 }
+
+// Two fixed pictures, bottom-up red, green, blue, unused bytes: one of random bytes, one of
+// smooth ramps that run into black and white and fully saturated colours.
+std::vector<unsigned char> checkPicture(int width, int height, int kind)
+{
+    std::vector<unsigned char> picture(4 * static_cast<std::size_t>(width) * height);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        const int x = static_cast<int>(i / 4 % static_cast<std::size_t>(width));
+        const int y = static_cast<int>(i / 4 / static_cast<std::size_t>(width));
+        const int channel = static_cast<int>(i % 4);
+        state = state * 1664525u + 1013904223u;
+        const int ramp = (x * (channel + 3) + y * (5 - channel)) % 512 - 128;
+        picture[i] = static_cast<unsigned char>(kind == 0 ? state >> 24 : std::clamp(ramp, 0, 255));
+    }
+    return picture;
+}
+
+// True when the own conversion gives the scaler's bytes for width x height pictures, as
+// prepareFrame hands them over (the last row first, a row up at every step). Another build of
+// the scaler may round otherwise; then frames keep going through the scaler.
+bool ownConversionAgrees(int width, int height, bool perturb)
+{
+    if (width < 4 || height < 4 || width % 2 != 0 || height % 2 != 0)
+        return false;
+    SwsContext* scaler = sws_getContext(width, height, AV_PIX_FMT_RGB0, width, height, AV_PIX_FMT_YUVJ420P,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr);
+    AVFrame* theirs = av_frame_alloc();
+    AVFrame* ours = av_frame_alloc();
+    bool agree = scaler && theirs && ours;
+    for (AVFrame* frame : {theirs, ours})
+        if (agree) {
+            frame->format = AV_PIX_FMT_YUVJ420P;
+            frame->width = width;
+            frame->height = height;
+            agree = av_frame_get_buffer(frame, 0) >= 0;
+        }
+    FullRangeYuvConversion conversion(width, height);
+    const std::size_t inRow = 4 * static_cast<std::size_t>(width);
+    for (int kind = 0; kind < 2 && agree; ++kind) {
+        const std::vector<unsigned char> picture = checkPicture(width, height, kind);
+        const uint8_t* rows[4] = {picture.data() + inRow * (height - 1), nullptr, nullptr, nullptr};
+        const int strides[4] = {-static_cast<int>(inRow), 0, 0, 0};
+        sws_scale(scaler, rows, strides, 0, height, theirs->data, theirs->linesize);
+        conversion.convert(picture.data(), YuvPlanes{{ours->data[0], ours->data[1], ours->data[2]},
+                                                     {ours->linesize[0], ours->linesize[1], ours->linesize[2]}});
+        if (perturb)
+            ++ours->data[2][0];
+        for (int plane = 0; plane < 3 && agree; ++plane) {
+            const int planeWidth = plane == 0 ? width : width / 2;
+            const int planeHeight = plane == 0 ? height : height / 2;
+            for (int y = 0; y < planeHeight && agree; ++y)
+                agree = std::memcmp(theirs->data[plane] + static_cast<std::size_t>(theirs->linesize[plane]) * y,
+                                    ours->data[plane] + static_cast<std::size_t>(ours->linesize[plane]) * y,
+                                    planeWidth) == 0;
+        }
+    }
+    av_frame_free(&ours);
+    av_frame_free(&theirs);
+    sws_freeContext(scaler);
+    return agree;
+}
 } // namespace
 
 class AviEncoder::Streams {
@@ -101,6 +168,10 @@ public:
     AviFrame own;
     AVPixelFormat pixelFormat = AV_PIX_FMT_BGR24;
     bool convertsRgbx = false;
+    // Rendered pictures are converted by FullRangeYuvConversion: it gave the scaler's bytes.
+    bool ownConversion = false;
+    // Test hook: the check of the own conversion sees one byte changed.
+    bool perturbOwnCheck = false;
     bool raw = false;
     int width = 0;
     int height = 0;
@@ -131,6 +202,7 @@ public:
     AVFrame* source = nullptr;
     SwsContext* scaler = nullptr;
     AVPixelFormat scalerSource = AV_PIX_FMT_NONE;
+    std::unique_ptr<FullRangeYuvConversion> ownConversion;
     // Raw frames: bottom-up blue, green, red rows.
     std::vector<unsigned char> rawPixels;
 };
@@ -270,6 +342,7 @@ int AviEncoder::openCompressor(const CompressionOptions& options)
         return AVERROR(ENOMEM);
     s.pixelFormat = choice.pixelFormat;
     s.convertsRgbx = choice.convertsRgbx;
+    s.ownConversion = s.pixelFormat == AV_PIX_FMT_YUVJ420P && ownConversionAgrees(s.width, s.height, s.perturbOwnCheck);
     return s.own.buffers_->allocate(s.width, s.height, s.pixelFormat, s.raw, AV_PIX_FMT_BGR24);
 }
 
@@ -344,6 +417,14 @@ int AviEncoder::prepareFrame(const unsigned char* bottomUpRgbx, AviFrame& prepar
     result = av_frame_make_writable(b.frame);
     if (result < 0)
         return result;
+    if (s.ownConversion) {
+        if (!b.ownConversion)
+            b.ownConversion = std::make_unique<FullRangeYuvConversion>(s.width, s.height);
+        b.ownConversion->convert(bottomUpRgbx,
+                                 YuvPlanes{{b.frame->data[0], b.frame->data[1], b.frame->data[2]},
+                                           {b.frame->linesize[0], b.frame->linesize[1], b.frame->linesize[2]}});
+        return 0;
+    }
     if (direct) {
         // The last row first, a row up at every step: the converter reads the picture upright
         // where it lies.
@@ -360,6 +441,16 @@ int AviEncoder::prepareFrame(const unsigned char* bottomUpRgbx, AviFrame& prepar
                 b.source->data[0] + static_cast<std::size_t>(b.source->linesize[0]) * y);
     sws_scale(b.scaler, b.source->data, b.source->linesize, 0, s.height, b.frame->data, b.frame->linesize);
     return 0;
+}
+
+void AviEncoder::perturbOwnConversionCheck()
+{
+    streams_->perturbOwnCheck = true;
+}
+
+bool AviEncoder::convertsOnItsOwn() const
+{
+    return streams_->ownConversion;
 }
 
 int AviEncoder::writePrepared(AviFrame& prepared)

@@ -46,6 +46,12 @@ public:
     // order of the movie. The movie is the same as writeFrame's from the same pixels.
     int prepareFrame(const unsigned char* bottomUpRgbx, AviFrame& frame) const;
     int writePrepared(AviFrame& frame);
+    // True when prepareFrame converts with Kelmora's own conversion instead of FFmpeg's
+    // scaler: openCompressor chose it after it gave the scaler's bytes for two test pictures of
+    // the stream's size (mjpeg only).
+    bool convertsOnItsOwn() const;
+    // Test hook, before openCompressor: that check sees one byte of the own conversion changed.
+    void perturbOwnConversionCheck();
     // Flushes the encoder, writes the index and closes the file.
     int finish();
 
