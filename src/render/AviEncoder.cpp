@@ -289,7 +289,7 @@ int AviEncoder::createStream(int width, int height, int frameRate)
     return 0;
 }
 
-int AviEncoder::openCompressor(const CompressionOptions& options)
+int AviEncoder::openCompressor(const CompressionOptions& options, int frameThreads)
 {
     Streams& s = *streams_;
     const EncoderChoice choice = encoderFor(options.codec);
@@ -311,6 +311,13 @@ int AviEncoder::openCompressor(const CompressionOptions& options)
     if (options.codec == MovieCodec::mjpeg || options.codec == MovieCodec::mpeg4) {
         s.codec->flags |= AV_CODEC_FLAG_QSCALE;
         s.codec->global_quality = FF_QP2LAMBDA * quantiserFor(options.quality);
+    }
+    if (options.codec == MovieCodec::mjpeg && frameThreads > 1) {
+        // Every Motion JPEG frame is coded on its own at the one fixed quantiser, so frames
+        // encoded at once on the encoder's threads give the packets one thread gives, in order.
+        // (MPEG-4 predicts from the frame before and has no such threads.)
+        s.codec->thread_count = frameThreads;
+        s.codec->thread_type = FF_THREAD_FRAME;
     }
     if (options.codec == MovieCodec::h264) {
         av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);

@@ -34,7 +34,9 @@ public:
     // The video stream of width x height frames at frameRate frames a second.
     int createStream(int width, int height, int frameRate);
     // Opens the encoder the options name; AVERROR_ENCODER_NOT_FOUND when it is not installed.
-    int openCompressor(const CompressionOptions& options);
+    // Motion JPEG frames are encoded on up to frameThreads threads at once, with the same packets
+    // as on one; the other codecs keep their own threading.
+    int openCompressor(const CompressionOptions& options, int frameThreads);
     // Writes the file header; the stream takes frames afterwards.
     int writeHeader();
     // Encodes one frame: rows bottom-up, 3 bytes a pixel blue, green, red, no row padding.

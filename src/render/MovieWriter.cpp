@@ -79,7 +79,7 @@ int MovieWriter::open(int reuseOptions)
             return fail(1, "Ok");
     }
 
-    result = encoder_->openCompressor(compressionOptions);
+    result = encoder_->openCompressor(compressionOptions, encoderThreads);
     if (result < 0) {
         std::string text = "AVI Compressed Stream creation failed.";
         if (AviEncoder::isMissingEncoder(result))

@@ -83,6 +83,10 @@ public:
 
     std::string fileName = "Untitled.avi";
     int32_t frameRate = 30;
+    // The threads a Motion JPEG movie's encoder codes frames on at once (the movie is the same on
+    // any count); 1 codes each frame on the thread that appends it. Other codecs ignore it.
+    int encoderThreads = defaultEncoderThreads;
+    static constexpr int defaultEncoderThreads = 2;
     BitmapInfoHeader frameFormat;
     // "Ok" after a successful open, otherwise the failure; empty before the first open.
     std::string lastError;

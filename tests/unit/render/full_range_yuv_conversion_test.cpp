@@ -185,7 +185,7 @@ QByteArray mjpegMovie(const std::string& path, bool perturbCheck, bool& ownConve
         encoder.perturbOwnConversionCheck();
     EXPECT_EQ(0, encoder.openFile(path));
     EXPECT_EQ(0, encoder.createStream(width, height, 30));
-    EXPECT_EQ(0, encoder.openCompressor({MovieCodec::mjpeg, 0}));
+    EXPECT_EQ(0, encoder.openCompressor({MovieCodec::mjpeg, 0}, 1));
     EXPECT_EQ(0, encoder.writeHeader());
     ownConversion = encoder.convertsOnItsOwn();
     AviFrame frame;
@@ -218,6 +218,6 @@ TEST(FullRangeYuvConversion, EncoderFallsBackToTheScalerWhenTheCheckDiffers)
     AviEncoder other;
     ASSERT_EQ(0, other.openFile(dir.filePath("mpeg4.avi").toStdString()));
     ASSERT_EQ(0, other.createStream(96, 64, 30));
-    ASSERT_EQ(0, other.openCompressor({MovieCodec::mpeg4, 0}));
+    ASSERT_EQ(0, other.openCompressor({MovieCodec::mpeg4, 0}, 1));
     EXPECT_FALSE(other.convertsOnItsOwn()) << "limited-range YUV stays with the scaler";
 }

@@ -235,6 +235,37 @@ TEST_P(MovieCodecs, RenderedPicturesMakeTheMovieOfTheirFrames)
     }
 }
 
+// However many threads the encoder codes frames on, the movie is the one a single thread writes:
+// the same packets, in the same order, none held back at the end. Frames are prepared into a few
+// reused frames ahead of the writing, as the pipeline's slots are.
+TEST_P(MovieCodecs, EncoderThreadsLeaveTheMovieAsOneThreadWritesIt)
+{
+    constexpr int width = 320;
+    constexpr int height = 240;
+    const auto pictures = renderedPictures(width, height, 23);
+    const auto movieOn = [&](int threads) {
+        FixedChooser chooser({GetParam(), 0});
+        MovieWriter writer;
+        writer.setCompressionChooser(&chooser);
+        writer.setFrameFormat(width, height);
+        writer.encoderThreads = threads;
+        writer.fileName = pathOf("threads" + std::to_string(threads) + ".avi");
+        EXPECT_EQ(0, writer.open(0)) << writer.lastError;
+        AviFrame prepared[3];
+        for (std::size_t n = 0; n < pictures.size(); ++n) {
+            EXPECT_EQ(0, writer.prepareFrame(pictures[n].data(), pictures[n].size(), prepared[n % 3]));
+            writer.writePreparedFrame(prepared[n % 3]);
+        }
+        EXPECT_EQ(0, writer.close()) << writer.lastError;
+        return fileBytes(writer.fileName);
+    };
+    const QByteArray oneThread = movieOn(1);
+    ASSERT_GT(oneThread.size(), 0);
+    EXPECT_EQ(static_cast<int>(pictures.size()), probeAvi(pathOf("threads1.avi")).frameCount);
+    for (const int threads : {2, 3, 4, 7})
+        EXPECT_TRUE(oneThread == movieOn(threads)) << threads << " threads";
+}
+
 // A picture without the room past it is refused, not read beyond its end.
 TEST_F(MovieFolder, PicturesWithoutTheirRoomAreRefused)
 {
