@@ -46,6 +46,16 @@ std::int16_t chromaValue(int wr, int wg, int wb, int r, int g, int b)
     return static_cast<std::int16_t>(fullRangeChroma(std::min(2 * chroma14, 32767)));
 }
 
+// Both chroma values of the pixel pair at p.
+void chromaPair(const unsigned char* p, std::int16_t& u, std::int16_t& v)
+{
+    const int r = p[0] + p[4];
+    const int g = p[1] + p[5];
+    const int b = p[2] + p[6];
+    u = chromaValue(ru, gu, bu, r, g, b);
+    v = chromaValue(rv, gv, bv, r, g, b);
+}
+
 std::int64_t roundedDivision(std::int64_t a, std::int64_t b)
 {
     return (a >= 0 ? a + b / 2 : a - b / 2) / b;
@@ -205,13 +215,8 @@ void FullRangeYuvConversion::chromaRowsReference(const unsigned char* bottomUpRg
         const unsigned char* p = uprightRow(bottomUpRgbx, y);
         std::int16_t* u = &u_[static_cast<std::size_t>(chromaWidth_) * y];
         std::int16_t* v = &v_[static_cast<std::size_t>(chromaWidth_) * y];
-        for (int x = 0; x < chromaWidth_; ++x, p += 8) {
-            const int r = p[0] + p[4];
-            const int g = p[1] + p[5];
-            const int b = p[2] + p[6];
-            u[x] = chromaValue(ru, gu, bu, r, g, b);
-            v[x] = chromaValue(rv, gv, bv, r, g, b);
-        }
+        for (int x = 0; x < chromaWidth_; ++x, p += 8)
+            chromaPair(p, u[x], v[x]);
     }
 }
 
@@ -249,38 +254,44 @@ void FullRangeYuvConversion::convertReference(const unsigned char* bottomUpRgbx,
 {
     lumaReference(bottomUpRgbx, out);
     chromaRowsReference(bottomUpRgbx);
-    for (int i = 0; i < chromaHeight_; ++i) {
-        std::uint8_t* u = out.data[1] + static_cast<std::size_t>(out.stride[1]) * i;
-        std::uint8_t* v = out.data[2] + static_cast<std::size_t>(out.stride[2]) * i;
-        if (i == chromaHeight_ - 1) {
-            filterRowRoundedOnce(i, u_, u);
-            filterRowRoundedOnce(i, v_, v);
-        } else {
-            filterRowReference(i, u_, u);
-            filterRowReference(i, v_, v);
-        }
+    for (int i = 0; i < chromaHeight_; ++i)
+        filterRow(i, out, false);
+}
+
+void FullRangeYuvConversion::filterRow(int i, const YuvPlanes& out, bool lanes) const
+{
+    std::uint8_t* u = out.data[1] + static_cast<std::size_t>(out.stride[1]) * i;
+    std::uint8_t* v = out.data[2] + static_cast<std::size_t>(out.stride[2]) * i;
+    if (i == chromaHeight_ - 1) {
+        filterRowRoundedOnce(i, u_, u);
+        filterRowRoundedOnce(i, v_, v);
+    } else if (lanes) {
+        filterRowAvx2(i, u_, u);
+        filterRowAvx2(i, v_, v);
+    } else {
+        filterRowReference(i, u_, u);
+        filterRowReference(i, v_, v);
     }
 }
 
+// Row by row, each chroma output row as soon as its last input row is there: the picture's
+// row is read once for luma and chroma, and the rows before the filter are still in the cache.
 void FullRangeYuvConversion::convert(const unsigned char* bottomUpRgbx, const YuvPlanes& out)
 {
     if (!hasAvx2()) {
         convertReference(bottomUpRgbx, out);
         return;
     }
-    lumaAvx2(bottomUpRgbx, out);
-    chromaRowsAvx2(bottomUpRgbx);
-    for (int i = 0; i < chromaHeight_; ++i) {
-        std::uint8_t* u = out.data[1] + static_cast<std::size_t>(out.stride[1]) * i;
-        std::uint8_t* v = out.data[2] + static_cast<std::size_t>(out.stride[2]) * i;
-        if (i == chromaHeight_ - 1) {
-            filterRowRoundedOnce(i, u_, u);
-            filterRowRoundedOnce(i, v_, v);
-        } else {
-            filterRowAvx2(i, u_, u);
-            filterRowAvx2(i, v_, v);
-        }
+    int next = 0;
+    for (int y = 0; y < height_; ++y) {
+        const unsigned char* p = uprightRow(bottomUpRgbx, y);
+        lumaRowAvx2(p, out.data[0] + static_cast<std::size_t>(out.stride[0]) * y);
+        chromaRowAvx2(p, y);
+        for (; next < chromaHeight_ && firstRow_[next] + taps_ - 1 <= y; ++next)
+            filterRow(next, out, true);
     }
+    for (; next < chromaHeight_; ++next)
+        filterRow(next, out, true);
 }
 
 // The lanes below hold one pixel in each 32-bit element (red in the low byte), so red and blue
@@ -334,53 +345,40 @@ __attribute__((target("avx2"))) __m256i pairSums(const unsigned char* p, __m256i
 }
 } // namespace
 
-__attribute__((target("avx2"))) void FullRangeYuvConversion::lumaAvx2(const unsigned char* bottomUpRgbx,
-                                                                      const YuvPlanes& out) const
+__attribute__((target("avx2"))) void FullRangeYuvConversion::lumaRowAvx2(const unsigned char* p,
+                                                                         std::uint8_t* luma) const
 {
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* p = uprightRow(bottomUpRgbx, y);
-        std::uint8_t* luma = out.data[0] + static_cast<std::size_t>(out.stride[0]) * y;
-        int x = 0;
-        for (; x + 32 <= width_; x += 32) {
-            const __m256i low = packInOrder32(lumaLanes(p + 4 * x), lumaLanes(p + 4 * x + 32));
-            const __m256i high = packInOrder32(lumaLanes(p + 4 * x + 64), lumaLanes(p + 4 * x + 96));
-            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(luma + x), bytes);
-        }
-        for (; x < width_; ++x)
-            luma[x] = lumaByte(p + 4 * x);
+    int x = 0;
+    for (; x + 32 <= width_; x += 32) {
+        const __m256i low = packInOrder32(lumaLanes(p + 4 * x), lumaLanes(p + 4 * x + 32));
+        const __m256i high = packInOrder32(lumaLanes(p + 4 * x + 64), lumaLanes(p + 4 * x + 96));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(luma + x), bytes);
     }
+    for (; x < width_; ++x)
+        luma[x] = lumaByte(p + 4 * x);
 }
 
-__attribute__((target("avx2"))) void FullRangeYuvConversion::chromaRowsAvx2(const unsigned char* bottomUpRgbx)
+__attribute__((target("avx2"))) void FullRangeYuvConversion::chromaRowAvx2(const unsigned char* p, int y)
 {
     const __m256i uRedBlue = _mm256_set1_epi32(static_cast<int>((static_cast<unsigned>(bu) << 16) | (ru & 0xffff)));
     const __m256i uGreen = _mm256_set1_epi32(gu & 0xffff);
     const __m256i vRedBlue = _mm256_set1_epi32(static_cast<int>((static_cast<unsigned>(bv) << 16) | (rv & 0xffff)));
     const __m256i vGreen = _mm256_set1_epi32(gv & 0xffff);
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* p = uprightRow(bottomUpRgbx, y);
-        std::int16_t* u = &u_[static_cast<std::size_t>(chromaWidth_) * y];
-        std::int16_t* v = &v_[static_cast<std::size_t>(chromaWidth_) * y];
-        int x = 0;
-        for (; x + 16 <= chromaWidth_; x += 16) {
-            const unsigned char* q = p + 8 * x;
-            const __m256i us = packInOrder32(chromaLanes(pairSums(q, uRedBlue, uGreen)),
-                                             chromaLanes(pairSums(q + 64, uRedBlue, uGreen)));
-            const __m256i vs = packInOrder32(chromaLanes(pairSums(q, vRedBlue, vGreen)),
-                                             chromaLanes(pairSums(q + 64, vRedBlue, vGreen)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(u + x), us);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + x), vs);
-        }
-        for (; x < chromaWidth_; ++x) {
-            const unsigned char* q = p + 8 * x;
-            const int r = q[0] + q[4];
-            const int g = q[1] + q[5];
-            const int b = q[2] + q[6];
-            u[x] = chromaValue(ru, gu, bu, r, g, b);
-            v[x] = chromaValue(rv, gv, bv, r, g, b);
-        }
+    std::int16_t* u = &u_[static_cast<std::size_t>(chromaWidth_) * y];
+    std::int16_t* v = &v_[static_cast<std::size_t>(chromaWidth_) * y];
+    int x = 0;
+    for (; x + 16 <= chromaWidth_; x += 16) {
+        const unsigned char* q = p + 8 * x;
+        const __m256i us = packInOrder32(chromaLanes(pairSums(q, uRedBlue, uGreen)),
+                                         chromaLanes(pairSums(q + 64, uRedBlue, uGreen)));
+        const __m256i vs = packInOrder32(chromaLanes(pairSums(q, vRedBlue, vGreen)),
+                                         chromaLanes(pairSums(q + 64, vRedBlue, vGreen)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(u + x), us);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + x), vs);
     }
+    for (; x < chromaWidth_; ++x)
+        chromaPair(p + 8 * x, u[x], v[x]);
 }
 
 __attribute__((target("avx2"))) void FullRangeYuvConversion::filterRowAvx2(int i, const std::vector<std::int16_t>& rows,

@@ -30,10 +30,13 @@ public:
 private:
     // One picture's chroma rows before the vertical filter: full range, 15 bits.
     void chromaRowsReference(const unsigned char* bottomUpRgbx);
-    void chromaRowsAvx2(const unsigned char* bottomUpRgbx);
+    // Row y before the filter from the upright picture row p.
+    void chromaRowAvx2(const unsigned char* p, int y);
     void lumaReference(const unsigned char* bottomUpRgbx, const YuvPlanes& out) const;
-    void lumaAvx2(const unsigned char* bottomUpRgbx, const YuvPlanes& out) const;
-    // Chroma output row i of plane p (1 or 2) from the rows before the filter.
+    void lumaRowAvx2(const unsigned char* p, std::uint8_t* luma) const;
+    // Chroma output row i of both planes, on lanes or one value at a time.
+    void filterRow(int i, const YuvPlanes& out, bool lanes) const;
+    // Chroma output row i of one plane from its rows before the filter.
     void filterRowReference(int i, const std::vector<std::int16_t>& rows, std::uint8_t* out) const;
     void filterRowRoundedOnce(int i, const std::vector<std::int16_t>& rows, std::uint8_t* out) const;
     void filterRowAvx2(int i, const std::vector<std::int16_t>& rows, std::uint8_t* out) const;
