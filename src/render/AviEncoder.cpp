@@ -1,5 +1,6 @@
 #include "render/AviEncoder.h"
 
+#include "render/BgrRows.h"
 #include "render/FullRangeYuvConversion.h"
 
 extern "C" {
@@ -389,18 +390,6 @@ int AviEncoder::writeFrame(const unsigned char* bottomUpBgr)
     sws_scale(b.scaler, b.source->data, b.source->linesize, 0, s.height, b.frame->data, b.frame->linesize);
     return writePrepared(streams_->own);
 }
-
-namespace {
-// Blue, green, red bytes of a row of red, green, blue, unused ones.
-void packBgr(const unsigned char* rgbx, int pixels, unsigned char* bgr)
-{
-    for (int x = 0; x < pixels; ++x, rgbx += 4, bgr += 3) {
-        bgr[0] = rgbx[2];
-        bgr[1] = rgbx[1];
-        bgr[2] = rgbx[0];
-    }
-}
-} // namespace
 
 int AviEncoder::prepareFrame(const unsigned char* bottomUpRgbx, AviFrame& prepared) const
 {
