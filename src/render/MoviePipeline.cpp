@@ -65,10 +65,13 @@ int MoviePipeline::coresKeptBusy() const
 
 int MoviePipeline::defaultRenderers()
 {
-    // Half of the growth's threads (the cores this process may use, or what --threads and
-    // KELMORA_THREADS give it): a frame costs its rendering process several times what a growth
-    // step costs on average, and the growth's threads wait for each other between steps.
-    return std::clamp(ForceThreads::count() / 2, 1, 8);
+    // Two fifths of the growth's threads (the cores this process may use, or what --threads and
+    // KELMORA_THREADS give it): a frame costs its rendering pair several times what a growth step
+    // costs on average, but every core given to rendering is one the force steps lack. Seed 42's
+    // movie on 15 cores: 6 renderers (the growth on 8 threads) took 4.97-5.24 s against 4.92-5.47 s
+    // with 7 (growth on 7), 5 of 6 alternating pairs faster; with 5 (growth on 9) the growth
+    // waited for free frame slots twice as long.
+    return std::clamp(ForceThreads::count() * 2 / 5, 1, 8);
 }
 
 int MoviePipeline::configuredRenderers()

@@ -70,7 +70,7 @@ public:
     // instead of 6 took the time the growth of seed 42 waited for free frames from about 1.1 s
     // to 0.4 s.
     static constexpr int framesHeldPerRenderer = 12;
-    // Rendering threads when none are asked for: half of the growth's threads, 1 to 8.
+    // Rendering threads when none are asked for: two fifths of the growth's threads, 1 to 8.
     static int defaultRenderers();
     // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,
     // -1 (unset or not a number) leaves the choice to defaultRenderers().
