@@ -16,8 +16,9 @@
 // A term's three components share one division: y = 1 / w, then per component q0 = e y,
 // r = q0 w - e and q = q0 - r y, the last two each one fused multiply-add. Because y is the
 // correctly rounded reciprocal and q0 lies within one unit in the last place of e / w, the
-// residual r is exact and q is the correctly rounded quotient, as the division gives it (checked
-// for every float significand of w against 64 dividends each). The signs come out the same too:
+// residual r is exact and q is the correctly rounded quotient, as the division gives it
+// (shared_reciprocal_quotient_test checks every float significand of w at the ends of the range
+// below and in its middle, against several dividends each). The signs come out the same too:
 // e = +0 or -0 gives q = e. The identity needs all of q0, r and r y clear of overflow and
 // underflow, which holds for w in [2^-100, 2^100] and the cells' float positions. A cell group
 // shares the reciprocal only when its counted pairs are all at least s.reciprocalFrom apart, a
