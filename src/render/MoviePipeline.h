@@ -66,10 +66,11 @@ public:
     // The bound on the frames held, per rendering thread: one rendering, one waiting for the
     // writer, and room for the runs of short growth steps (diffusion) that come faster than
     // frames render, to be rendered during the longer force steps that follow, instead of
-    // holding up the growth. At 640 x 480 a held mjpeg frame takes about 0.9 MB; 12 a renderer
-    // instead of 6 took the time the growth of seed 42 waited for free frames from about 1.1 s
-    // to 0.4 s.
-    static constexpr int framesHeldPerRenderer = 12;
+    // holding up the growth. For seed 42's mjpeg movie at 640 x 480 on 6 renderers, 24 a
+    // renderer instead of 12 took the growth's wait for free frames from 0.65-0.79 s to
+    // 0.45-0.58 s and the movie's peak memory from about 400 to 540 MB (12 instead of 6 had
+    // taken the wait from about 1.1 s to 0.4 s with the slower conversion of then).
+    static constexpr int framesHeldPerRenderer = 24;
     // Rendering threads when none are asked for: two fifths of the growth's threads, 1 to 8.
     static int defaultRenderers();
     // The rendering threads KELMORA_MOVIE_THREADS asks for: 0 records on the capturing thread,
