@@ -4,8 +4,8 @@
 
 class embryos;
 
-// The cells' new values computed on the force threads, all three channels in one pass over the
-// cells, each neighbour resolved once. Bit-identical to referenceDiffusionStep.
+// One step of DiffusionSteps, its partners resolved for this step alone. Bit-identical to
+// referenceDiffusionStep.
 void diffusionStep(embryos& e, bool recordPeaks);
 
 // The first part of every step: a fresh source for each channel whose lifetime has run out

@@ -1,6 +1,7 @@
 // The phases of a growth run in their fixed order, with a frame capture after every step.
 #include "runs/growthRun.h"
 
+#include "growth/DiffusionSteps.h"
 #include "growth/NonFinitePositions.h"
 #include "growth/ThreadedNormals.h"
 #include "model/TextError.h"
@@ -9,6 +10,7 @@
 #include "runs/RunHost.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // Steps per cycle of the relaxation, hydro-force and contracting-force phases.
@@ -111,10 +113,17 @@ private:
     // Diffusion steps per cycle: the whole part of the root of the triangle count.
     int diffusionSteps() const { return static_cast<int>(std::sqrt(static_cast<double>(e_.triangleCount))); }
 
-    void diffuseSteps(int n, void (embryos::*diffusion)())
+    void diffuseSteps(int n, bool recordPeaks)
     {
+        // Only the frame captures come between the steps, and they leave the mesh as it is: its
+        // partners are resolved with the first step and serve them all.
+        std::optional<DiffusionSteps> steps;
         for (int k = 0; k < n; ++k) {
-            timed(OperationKind::diffusion, [&] { (e_.*diffusion)(); });
+            timed(OperationKind::diffusion, [&] {
+                if (!steps)
+                    steps.emplace(e_);
+                steps->step(recordPeaks);
+            });
             capture();
         }
     }
@@ -139,7 +148,7 @@ private:
         } else {
             timed(OperationKind::division, [&] { (e_.*growth)(); });
             relaxSteps();
-            diffuseSteps(n, &embryos::diffuse);
+            diffuseSteps(n, false);
         }
         host_.progressStepIt();
     }
@@ -148,7 +157,7 @@ private:
     {
         const int n = diffusionSteps();
         showCycle(text, c);
-        diffuseSteps(n, &embryos::diffuseWithPeaks);
+        diffuseSteps(n, true);
         for (int k = 0; k < forceStepsPerCycle; ++k) {
             normals();
             forceStep("hydro", k + 1, [&] { e_.hydroForces(mode); });
@@ -161,7 +170,7 @@ private:
     {
         const int n = diffusionSteps();
         showCycle(text, c);
-        diffuseSteps(n, &embryos::diffuseWithPeaks);
+        diffuseSteps(n, true);
         host_.progressStepIt();
     }
 

@@ -1,6 +1,8 @@
-// The diffusion step on the force threads against the literal step, bit for bit: channels, peaks
-// and sources of every cell, on grown embryos with dependent cells, at several thread counts.
+// The diffusion steps on the force threads against the literal step, bit for bit: channels, peaks
+// and sources of every cell, on grown embryos with dependent cells and split edges, at several
+// thread counts, several steps in a row on partners resolved once.
 #include "growth/DiffusionStep.h"
+#include "growth/DiffusionSteps.h"
 #include "growth/ForceThreads.h"
 #include "growth/GrownEmbryo.h"
 #include "model/random.h"
@@ -33,6 +35,20 @@ void expectSameMorphogens(const embryos& expected, const embryos& actual, const 
     }
     EXPECT_TRUE(expected.diffuseColors == actual.diffuseColors) << where;
 }
+
+// Cells that list a neighbour whose edge was split from their side: they exchange with another cell
+// than the one listed.
+int cellsWithSplitNeighbours(const embryos& e)
+{
+    int cells = 0;
+    for (int i = 0; i < e.cellCount; ++i) {
+        bool split = false;
+        for (short n : e.cell(i).neighbors)
+            split = split || e.resolveNeighbour(static_cast<short>(i), n) != n;
+        cells += split;
+    }
+    return cells;
+}
 } // namespace
 
 TEST(FastDiffusion, MatchesTheLiteralStepOnGrownEmbryos)
@@ -50,8 +66,11 @@ TEST(FastDiffusion, MatchesTheLiteralStepOnGrownEmbryos)
         for (int i = 0; i < literal->cellCount; ++i)
             dependents += literal->cell(i).isDependent();
         ASSERT_GT(dependents, 0);
+        ASSERT_GT(cellsWithSplitNeighbours(*literal), 0);
         for (int threads : {1, 3, 16}) {
             ForceThreads::setCount(threads);
+            // As a growth runs them: the partners resolved once for all the steps.
+            DiffusionSteps steps(*fast);
             for (int step = 0; step < 6; ++step) {
                 const bool peaks = step % 2 == 1;
                 // Every third step draws fresh sources, from the same generator state for both.
@@ -61,7 +80,7 @@ TEST(FastDiffusion, MatchesTheLiteralStepOnGrownEmbryos)
                 seedRandom(static_cast<uint32_t>(100 * threads + step));
                 referenceDiffusionStep(*literal, peaks);
                 seedRandom(static_cast<uint32_t>(100 * threads + step));
-                diffusionStep(*fast, peaks);
+                steps.step(peaks);
                 expectSameMorphogens(*literal, *fast,
                                      std::to_string(literal->cellCount) + " cells, " + std::to_string(threads) +
                                          " threads, step " + std::to_string(step));
