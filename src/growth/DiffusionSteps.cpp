@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <new>
 
+#include <emmintrin.h>
+
 namespace {
 // Cells per worker. Measured with the diffusion benchmark on a 15-core machine, the force threads
 // spinning briefly between calls: below some 500 cells one thread is as fast as several (250
@@ -18,7 +20,9 @@ namespace {
 constexpr int cellsPerWorker = 128;
 
 struct StepInput {
-    const float* old[3];
+    // Cell i's channel values at the start of the step, old[4i .. 4i+2], and where its new ones go.
+    const float* old;
+    float* next;
     short sources[3];
     bool recordPeaks;
     // Cell i's partners are partners[begin[i] .. begin[i+1]-1].
@@ -26,59 +30,71 @@ struct StepInput {
     const short* partners;
 };
 
-// The new value of a cell that is not the source, from its value at the start of the step and
-// the sum of its exchanges. Every rounding to float here and below is part of the growth's result.
-float diffusedValue(double own, float sum, std::size_t count)
+// The new values of a cell that is not a source, from its values at the start of the step
+// (channels 1 and 2 in own12, 3 in own3) and the sums of its exchanges, lane for lane as the
+// literal step computes each channel's. Every rounding to float here and below is part of the
+// growth's result.
+__m128 diffusedValues(__m128d own12, __m128d own3, __m128 sum12, __m128 sum3, std::size_t count)
 {
     // A cell with nobody to exchange with only fades (no mesh of the program has one).
-    const float q = count == 0 ? 0.0f : static_cast<float>(sum / (static_cast<double>(count) * 2.1));
-    const float shifted = static_cast<float>(q + own);
-    const float v = static_cast<float>(shifted * 0.99);
-    if (v < 0.0f)
-        return 0.0f;
-    if (v > 255.0f)
-        return 255.0f;
-    return v;
+    __m128 q12 = _mm_setzero_ps();
+    __m128 q3 = _mm_setzero_ps();
+    if (count != 0) {
+        const __m128d divisor = _mm_set1_pd(static_cast<double>(count) * 2.1);
+        q12 = _mm_cvtpd_ps(_mm_div_pd(_mm_cvtps_pd(sum12), divisor));
+        q3 = _mm_cvtpd_ps(_mm_div_pd(_mm_cvtps_pd(sum3), divisor));
+    }
+    const __m128d fade = _mm_set1_pd(0.99);
+    const __m128 shifted12 = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(q12), own12));
+    const __m128 shifted3 = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(q3), own3));
+    const __m128 v = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(shifted12), fade)),
+                                   _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(shifted3), fade)));
+    // Below 0 gives 0, above 255 gives 255; a value that is neither (a NaN too) stays.
+    const __m128 top = _mm_set1_ps(255.0f);
+    const __m128 above = _mm_cmpgt_ps(v, top);
+    const __m128 raised = _mm_andnot_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), v);
+    return _mm_or_ps(_mm_and_ps(above, top), _mm_andnot_ps(above, raised));
 }
 
-// Channel values of cells first .. last-1 into the snapshot, channel after channel.
-void takeSnapshot(const embryos& e, float* old, int first, int last)
+// Channel values of cells first .. last-1 side by side: cell i's three at values[4i .. 4i+2] and 0
+// at values[4i+3], so that one load brings all of a partner's values.
+void takeValues(const embryos& e, float* all, int first, int last)
 {
-    const std::size_t n = static_cast<std::size_t>(e.cellCount);
     for (int i = first; i < last; ++i) {
         const CVertexStruct& c = e.cell(i);
-        const std::size_t k = static_cast<std::size_t>(i);
-        old[k] = c.channel1;
-        old[n + k] = c.channel2;
-        old[2 * n + k] = c.channel3;
+        float* const values = all + 4 * static_cast<std::size_t>(i);
+        values[0] = c.channel1;
+        values[1] = c.channel2;
+        values[2] = c.channel3;
+        values[3] = 0.0f;
     }
 }
 
-// Cells first .. last-1: the three channels' sums side by side (each in its own order, partner
-// after partner), so that their roundings overlap in time.
+// Cells first .. last-1: the three channels' sums side by side, channels 1 and 2 in the two lanes
+// of one register and channel 3 in another, each partner after partner. Every lane rounds as
+// the literal step's one channel does: the value and the difference in double, the sum to float.
 void diffuseCells(embryos& e, const StepInput& in, int first, int last)
 {
-    const float* old1 = in.old[0];
-    const float* old2 = in.old[1];
-    const float* old3 = in.old[2];
+    const float* const old = in.old;
     for (int i = first; i < last; ++i) {
         const short* const from = in.partners + in.begin[i];
         const short* const to = in.partners + in.begin[i + 1];
-        const double own1 = old1[i];
-        const double own2 = old2[i];
-        const double own3 = old3[i];
-        float sum1 = 0.0f;
-        float sum2 = 0.0f;
-        float sum3 = 0.0f;
+        const __m128 ownValues = _mm_loadu_ps(old + 4 * static_cast<std::size_t>(i));
+        const __m128d own12 = _mm_cvtps_pd(ownValues);
+        const __m128d own3 = _mm_cvtps_pd(_mm_movehl_ps(ownValues, ownValues));
+        __m128 sum12 = _mm_setzero_ps();
+        __m128 sum3 = _mm_setzero_ps();
         for (const short* p = from; p != to; ++p) {
-            sum1 = static_cast<float>(sum1 + (old1[*p] - own1));
-            sum2 = static_cast<float>(sum2 + (old2[*p] - own2));
-            sum3 = static_cast<float>(sum3 + (old3[*p] - own3));
+            const __m128 v = _mm_loadu_ps(old + 4 * static_cast<std::size_t>(*p));
+            sum12 = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(sum12), _mm_sub_pd(_mm_cvtps_pd(v), own12)));
+            sum3 = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(sum3), _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), own3)));
         }
-        const std::size_t count = static_cast<std::size_t>(to - from);
-        const float values[3] = {i == in.sources[0] ? 255.0f : diffusedValue(own1, sum1, count),
-                                 i == in.sources[1] ? 255.0f : diffusedValue(own2, sum2, count),
-                                 i == in.sources[2] ? 255.0f : diffusedValue(own3, sum3, count)};
+        float* const values = in.next + 4 * static_cast<std::size_t>(i);
+        _mm_storeu_ps(values, diffusedValues(own12, own3, sum12, sum3, static_cast<std::size_t>(to - from)));
+        for (int ch = 0; ch < 3; ++ch) {
+            if (i == in.sources[ch])
+                values[ch] = 255.0f;
+        }
         CVertexStruct& c = e.cell(i);
         c.channel1 = values[0];
         c.channel2 = values[1];
@@ -105,16 +121,21 @@ DiffusionSteps::DiffusionSteps(embryos& embryo) : e_(embryo)
         }
         begin_[static_cast<std::size_t>(n)] = total;
         partners_.resize(static_cast<std::size_t>(total));
+        for (std::vector<float>& values : values_)
+            values.resize(4 * static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
         throw TextError("Failure to allocate memory.");
     }
     // Resolving walks each cell's split-edge list once a neighbour and more: the threads share it.
     const int workers = ForceThreads::workersFor(n / cellsPerWorker);
-    SharedPieces cellsResolved(n, SharedPieces::cellsPerPiece, workers);
+    SharedPieces cellsTaken(n, SharedPieces::cellsPerPiece, workers);
     ForceThreads::run(workers, [&](int worker) {
-        cellsResolved.take(worker, [&](int, int first, int last) { resolvePartners(first, last); });
+        cellsTaken.take(worker, [&](int, int first, int last) {
+            resolvePartners(first, last);
+            takeValues(e_, values_[0].data(), first, last);
+        });
         if (worker == 0)
-            cellsResolved.wait();
+            cellsTaken.wait();
     });
 }
 
@@ -137,18 +158,10 @@ void DiffusionSteps::step(bool recordPeaks)
 {
     drawDueSources(e_);
 
-    // The values at the start of the step: each channel's new values depend on its own only.
-    // Kept from step to step: a fresh array would come from the system each time, page by page.
-    thread_local std::vector<float> snapshot;
-    try {
-        snapshot.resize(static_cast<std::size_t>(e_.cellCount) * 3);
-    } catch (const std::bad_alloc&) {
-        throw TextError("Failure to allocate memory.");
-    }
-    // The workers reach the calling thread's array through this pointer, not by its name.
-    float* const old = snapshot.data();
-    const std::size_t n = static_cast<std::size_t>(e_.cellCount);
-    const StepInput in{{old, old + n, old + 2 * n},
+    // Each channel's new values depend on its own at the start of the step only: they go to the
+    // other array, which the next step reads.
+    const StepInput in{values_[current_].data(),
+                       values_[1 - current_].data(),
                        {e_.sourceCell1, e_.sourceCell2, e_.sourceCell3},
                        recordPeaks,
                        begin_.data(),
@@ -158,12 +171,8 @@ void DiffusionSteps::step(bool recordPeaks)
     // their new values, each its own range.
     e_.refreshTriangleDisplay();
     const int workers = ForceThreads::workersFor(e_.cellCount / cellsPerWorker);
-    // Each worker copies its own share's values first, which it wrote in the previous step and
-    // still holds in its cache; the new values may only be written once the whole copy is taken.
-    SharedPieces snapshotTaken(e_.cellCount, SharedPieces::cellsPerPiece, workers);
     SharedPieces cellsDiffused(e_.cellCount, SharedPieces::cellsPerPiece, workers);
     ForceThreads::run(workers, [&](int worker) {
-        snapshotTaken.takeAndWait(worker, [&](int, int first, int last) { takeSnapshot(e_, old, first, last); });
         cellsDiffused.take(worker, [&](int, int first, int last) {
             diffuseCells(e_, in, first, last);
             e_.refreshCellDisplay(first, last);
@@ -171,4 +180,5 @@ void DiffusionSteps::step(bool recordPeaks)
         if (worker == 0)
             cellsDiffused.wait();
     });
+    current_ = 1 - current_;
 }

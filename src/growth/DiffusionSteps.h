@@ -1,5 +1,6 @@
 // Diffusion steps back to back on one mesh: every cell's exchange partners resolved once, when the
-// run of steps starts, and read by every step of it.
+// run of steps starts, and read by every step of it; the channel values kept side by side from
+// step to step.
 #pragma once
 
 #include <vector>
@@ -8,9 +9,10 @@ class embryos;
 
 class DiffusionSteps {
 public:
-    // Resolves the partners of every cell of the embryo's mesh as it is now. The steps may only
-    // run while the mesh (cells, neighbours, split edges, parents) stays as it was: a growth
-    // makes one for each run of steps that nothing but frame captures interrupts.
+    // Resolves the partners of every cell of the embryo's mesh as it is now and takes the cells'
+    // channel values. The steps may only run while the mesh (cells, neighbours, split edges,
+    // parents) stays as it was and the channels as the last step left them: a growth makes one
+    // for each run of steps that nothing but frame captures interrupts.
     explicit DiffusionSteps(embryos& embryo);
     DiffusionSteps(const DiffusionSteps&) = delete;
     DiffusionSteps& operator=(const DiffusionSteps&) = delete;
@@ -30,4 +32,8 @@ private:
     // dependent cell's two parents.
     std::vector<int> begin_;
     std::vector<short> partners_;
+    // The channel values of every cell, four floats a cell (the fourth 0): those at the start of
+    // the next step in values_[current_], the other array for the step's new values.
+    std::vector<float> values_[2];
+    int current_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -85,6 +86,54 @@ TEST(FastDiffusion, MatchesTheLiteralStepOnGrownEmbryos)
                                      std::to_string(literal->cellCount) + " cells, " + std::to_string(threads) +
                                          " threads, step " + std::to_string(step));
             }
+        }
+    }
+    ForceThreads::setCount(0);
+}
+
+TEST(FastDiffusion, ClampsAsTheLiteralStepInEveryChannel)
+{
+    // Values far outside the channel range, negative zeros among them, so that every channel
+    // has cells that end below 0 and above 255 after the first step.
+    const auto literal = grownEmbryo(2, 6, 5);
+    const auto fast = grownEmbryo(2, 6, 5);
+    std::mt19937 values(3);
+    std::uniform_real_distribution<float> wide(-900.0f, 1200.0f);
+    for (int i = 0; i < literal->cellCount; ++i) {
+        float v[3];
+        for (int ch = 0; ch < 3; ++ch)
+            v[ch] = (i + ch) % 7 == 0 ? -0.0f : wide(values);
+        for (embryos* e : {literal.get(), fast.get()}) {
+            CVertexStruct& c = e->cell(i);
+            c.channel1 = v[0];
+            c.channel2 = v[1];
+            c.channel3 = v[2];
+        }
+    }
+    for (int threads : {1, 16}) {
+        ForceThreads::setCount(threads);
+        DiffusionSteps steps(*fast);
+        for (int step = 0; step < 3; ++step) {
+            seedRandom(static_cast<uint32_t>(7 * threads + step));
+            referenceDiffusionStep(*literal, true);
+            seedRandom(static_cast<uint32_t>(7 * threads + step));
+            steps.step(true);
+            if (threads == 1 && step == 0) {
+                int clamped[3][2] = {};
+                for (int i = 0; i < literal->cellCount; ++i) {
+                    const CVertexStruct& c = literal->cell(i);
+                    const float v[] = {c.channel1, c.channel2, c.channel3};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        clamped[ch][0] += v[ch] == 0.0f;
+                        clamped[ch][1] += v[ch] == 255.0f;
+                    }
+                }
+                for (int ch = 0; ch < 3; ++ch) {
+                    ASSERT_GT(clamped[ch][0], 0) << "channel " << ch + 1;
+                    ASSERT_GT(clamped[ch][1], 1) << "channel " << ch + 1;
+                }
+            }
+            expectSameMorphogens(*literal, *fast, std::to_string(threads) + " threads, step " + std::to_string(step));
         }
     }
     ForceThreads::setCount(0);
