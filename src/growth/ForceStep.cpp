@@ -22,6 +22,9 @@ namespace {
 // repulsion pass, a worker's share is no longer the cells that pass left in its cache.
 constexpr int cellsPerForceWorker = 64;
 
+// How many cells ahead of its force the neighbour list of a cell is fetched.
+constexpr int neighboursAhead = 8;
+
 float forceLength(const CVector& force)
 {
     return static_cast<float>(std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z));
@@ -220,6 +223,10 @@ void ForceStep::finishOnThreads(const std::function<CVector(int)>& force, const 
 
         forcesStored.takeAndWait(worker, [&](int, int first, int last) {
             for (int i = first; i < last; ++i) {
+                // The neighbour lists lie all over the heap: the springs of a few cells on would
+                // wait for theirs.
+                if (i + neighboursAhead < n)
+                    __builtin_prefetch(embryo_.cell(i + neighboursAhead).neighbors.data());
                 const std::size_t k = static_cast<std::size_t>(i);
                 if (taking && !taking[i]) {
                     forces_[k] = CVector();
