@@ -338,6 +338,25 @@ private:
     std::atomic<bool> summarised_{false};
 };
 
+// The share of the units of maskUnit cells that hold a cell taking part. Full rows pass over the
+// lane groups of which no cell takes part; a unit is whole lane groups, so the share of busy
+// lane groups is not larger.
+double takingPartShare(const RepulsionInput& input)
+{
+    if (!input.takesPart || input.cellCount == 0)
+        return 1.0;
+    const int units = (input.cellCount + maskUnit - 1) / maskUnit;
+    int taking = 0;
+    for (int u = 0; u < units; ++u) {
+        const int end = std::min((u + 1) * maskUnit, input.cellCount);
+        taking += std::any_of(input.takesPart + u * maskUnit, input.takesPart + end,
+                              [](unsigned char part) { return part != 0; })
+                      ? 1
+                      : 0;
+    }
+    return static_cast<double>(taking) / units;
+}
+
 // Each worker's smallest distance, on a cache line of its own.
 struct alignas(64) WorkerMinDist {
     double value;
@@ -372,7 +391,8 @@ float fastRepulsion(const RepulsionInput& input, CVector* push, float minDist)
 
 float fastRepulsionWith(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes, int threads)
 {
-    return fastRepulsionPlanned(input, push, minDist, lanes, fastRepulsionPlan(input.cellCount, threads));
+    return fastRepulsionPlanned(input, push, minDist, lanes,
+                                fastRepulsionPlan(input.cellCount, threads, takingPartShare(input)));
 }
 
 float fastRepulsionPlanned(const RepulsionInput& input, CVector* push, float minDist, RepulsionLanes lanes,

@@ -20,6 +20,9 @@ constexpr int threadsPayFrom = 96;
 // 0.2-1.7 %, 1.1 lost 1.4-3.3 %.
 constexpr double rowTileCost = 1.02;
 constexpr double sharedTileCost = 1.6;
+// A row tile's worth of full-row pieces on one thread, in shared tiles of one thread: 63 us for a
+// piece of 8 cells with 4779 partners, 7.1 us for a shared tile, in a growth at 4700 cells.
+constexpr double oneThreadRowTileCost = 0.95;
 // The wavefront's fill and drain, in tiles per thread it keeps busy: a wavefront of k rows keeps
 // at most about k/2 threads busy, as each row waits for the one before and the rows get shorter;
 // the others take full rows meanwhile. Measured in the growth of seed 42 (cycles 25,10,1,1,1,1)
@@ -39,24 +42,30 @@ int repulsionBlocks(int cellCount)
     return (cellCount + repulsionBlockSize - 1) / repulsionBlockSize;
 }
 
-FastRepulsionPlan fastRepulsionPlan(int cellCount, int threads)
+FastRepulsionPlan fastRepulsionPlan(int cellCount, int threads, double takingPart)
 {
     FastRepulsionPlan plan;
     const int blocks = repulsionBlocks(cellCount);
     plan.workers = cellCount < threadsPayFrom ? 1 : std::max(1, threads);
     plan.sharedRows = blocks;
-    if (plan.workers == 1)
+    // On one thread the pass of k shared rows costs k^2 / 2 shared tiles and the rest in full
+    // rows, so either every row is shared or none is: none where few cells take part.
+    if (plan.workers == 1) {
+        if (oneThreadRowTileCost * takingPart < 0.5)
+            plan.sharedRows = 0;
         return plan;
+    }
 
     // Time of the pass in tiles of one thread: the larger of the wavefront's own time, and the
     // whole work spread evenly, which the full rows can be where the wavefront leaves threads
     // idle. The wavefront of k rows takes its work per thread plus its fill and drain, about
     // rampTiles tiles for each thread it keeps busy, or its chain of 2k tiles when that is longer.
+    // The full rows and the tails work on the cells taking part only.
     const double p = plan.workers;
     double best = 0.0;
     for (int k = blocks; k >= 0; --k) {
         const double sharedWork = 0.5 * k * k;
-        const double rowWork = static_cast<double>(blocks) * blocks - static_cast<double>(k) * k;
+        const double rowWork = takingPart * (static_cast<double>(blocks) * blocks - static_cast<double>(k) * k);
         const double wavefront = k == 0 ? 0.0 : sharedTileCost * std::max(sharedWork / p + rampTiles * std::min(p, 0.5 * k), 2.0 * k);
         const double spread = (sharedTileCost * sharedWork + rowTileCost * rowWork) / p;
         const double time = std::max(wavefront, spread);

@@ -18,5 +18,6 @@ struct FastRepulsionPlan {
 };
 
 // The plan that should finish soonest on at most `threads` threads, by the measured costs of the
-// tiles.
-FastRepulsionPlan fastRepulsionPlan(int cellCount, int threads);
+// tiles. `takingPart` is the share of the cells that full rows work on: they pass over the groups
+// of cells of which none takes part, while the wavefront's tiles work on every pair.
+FastRepulsionPlan fastRepulsionPlan(int cellCount, int threads, double takingPart = 1.0);

@@ -197,7 +197,7 @@ TEST(FastRepulsion, MatchesTheReferenceOnRandomClouds)
         {7, 0.5f, 2.0f, 0.3, 1.0},    {63, 0.6f, 2.0f, 0.2, 1.0},       {64, 0.6f, 2.0f, 0.2, 1.0},
         {65, 0.6f, 2.0f, 0.2, 0.5},   {129, 0.7f, 2.0f, 0.1, 1.0},      {700, 0.8f, 2.0f, 0.1, 0.7},
         {700, 3.0f, 0.25f, 0.1, 1.0}, {1500, 4.0f, 0.0625f, 0.05, 0.6}, {2000, 0.9f, 2.0f, 0.05, 1.0},
-        {300, 2.0f, 2.0f, 0.0, 0.0},
+        {300, 2.0f, 2.0f, 0.0, 0.0},  {2000, 0.9f, 2.0f, 0.05, 0.02},
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
@@ -423,6 +423,17 @@ TEST(FastRepulsion, OneThreadComputesEveryPairTermOnce)
         const FastRepulsionPlan plan = fastRepulsionPlan(cells, 1);
         EXPECT_EQ(1, plan.workers) << cells;
         EXPECT_EQ(repulsionBlocks(cells), plan.sharedRows) << cells;
+    }
+}
+
+TEST(FastRepulsion, PassesWhereFewCellsTakePartAreFullRowsOnly)
+{
+    // The wavefront's tiles work on every pair, the full rows only on the cells taking part.
+    for (int cells : {1000, 4779, 30000}) {
+        for (int threads : {1, 15}) {
+            EXPECT_EQ(0, fastRepulsionPlan(cells, threads, 0.02).sharedRows) << cells << " cells, " << threads;
+            EXPECT_LT(0, fastRepulsionPlan(cells, threads, 1.0).sharedRows) << cells << " cells, " << threads;
+        }
     }
 }
 
