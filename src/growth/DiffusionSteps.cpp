@@ -12,11 +12,12 @@
 #include <emmintrin.h>
 
 namespace {
-// Cells per worker. Measured with the diffusion benchmark on a 15-core machine, the force threads
-// spinning briefly between calls: below some 500 cells one thread is as fast as several (250
-// cells: 10.8 us on one thread, 10.6 us on all; 500 cells: 21.3 us and 18.8 us on two), above
-// that the threads pay (1000 cells: 44 us on one thread, 21 us on 15; 5000 cells: 236 us and
-// 40 us). Threads that sleep between calls take some 10 us each to wake.
+// Cells per worker. Measured with the diffusion benchmark (a run of steps on its partner lists)
+// on a 15-core machine, the force threads spinning briefly between calls: below some 500 cells
+// one thread is about as fast as several (250 cells: 8.3 us on one thread, 6.9 us on all; 500
+// cells: 15.5 us and 11.7 us on two), above that the threads pay (1000 cells: 26 us on one
+// thread, 20 us on 15; 5000 cells: 179 us and 40 us). 32, 64, 256 and 512 cells per worker were
+// no faster in whole runs. Threads that sleep between calls take some 10 us each to wake.
 constexpr int cellsPerWorker = 128;
 
 struct StepInput {

@@ -12,7 +12,10 @@ constexpr int threadsPayFrom = 96;
 // a shared tile and 11.0 us on a row tile's worth of full-row pieces; with 15 threads busy a row
 // tile took 13.2 us (1.02). In a growth at 4700 cells a shared tile on 15 threads now costs
 // 1.4-1.6 times its one-thread cost (10.3-11.4 us against 7.1-7.35 us) and a full-row piece
-// 1.17-1.34 times (73-84 us against 63 us), more at 2100-3000 cells. Only the ratio of the two
+// 1.17-1.34 times (73-84 us against 63 us), more at 2100-3000 cells. Most of that is the
+// machine, not the pass: its processors share their cores with other work, and the same
+// one-thread tile loop took 6.6-7.1 us on some of them and 10-13 us on others at the same time
+// (bench/core-speeds.sh shows it for a whole pass). Only the ratio of the two
 // costs moves the plan: charged 1.6 instead of 1.3 (with the fill and drain below), it picks
 // 14, 21, 26, 47 and 61 wavefront rows at 2100, 2600, 3000, 4000 and 4700 cells instead of 16,
 // 23, 29, 50 and 63, and in the growth of seed 42 (plans taking turns pass by pass, as below)
